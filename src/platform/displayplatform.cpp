@@ -1,0 +1,17 @@
+#include "displayplatform.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace platform {
+
+void preferPlatformThatPlacesWindows()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+}
+
+} // namespace platform

@@ -1,0 +1,188 @@
+#include "form.h"
+
+#include "forms.h"
+#include "windowbuilder.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+
+#include <algorithm>
+
+namespace platform {
+
+Form::Form(Forms &forms, QString name, FormLayout layout)
+    : m_forms(forms)
+    , m_name(std::move(name))
+    , m_layout(std::move(layout))
+{}
+
+Form::~Form()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+bool Form::isShown() const
+{
+    return m_window && m_window->isVisible();
+}
+
+void Form::onClick(const QString &controlName, std::function<void()> handler)
+{
+    m_clickHandlers[controlName] = std::move(handler);
+}
+
+void Form::createWindow()
+{
+    m_window = buildWindow(m_layout, m_name);
+    m_window->installEventFilter(this);
+    QWidget *const loadedWindow = m_window.get();
+    for (const auto &[controlName, handler] : m_clickHandlers) {
+        auto *button = m_window->findChild<QAbstractButton *>(controlName);
+        Q_ASSERT_X(button, "Form::createWindow", "a click handler names no button of the layout");
+        connect(button, &QAbstractButton::clicked, this, [this, loadedWindow, &handler] {
+            // A click that was queued before the unload reaches no handler.
+            if (m_window.get() == loadedWindow)
+                m_forms.dispatch(handler);
+        });
+    }
+}
+
+void Form::destroyWindow()
+{
+    if (!m_window)
+        return;
+    // The window may be unloaded from inside one of its own click handlers, and the button
+    // that emitted the click still touches itself afterwards: hide it now, delete it once
+    // control is back in the event loop.
+    QWidget *const window = m_window.release();
+    window->removeEventFilter(this);
+    window->hide();
+    window->deleteLater();
+    m_requestedOuter.reset();
+}
+
+QMargins Form::frameMargins() const
+{
+    const QRect frame = m_window->frameGeometry();
+    const QRect client = m_window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+QMargins Form::frameMarginsHint() const
+{
+    if (m_window && m_window->frameGeometry() != m_window->geometry())
+        return frameMargins();
+    return m_forms.lastFrameMargins();
+}
+
+QRect Form::outerGeometry() const
+{
+    if (!m_window)
+        return {};
+    return m_requestedOuter.value_or(m_window->frameGeometry());
+}
+
+float Form::left() const
+{
+    return static_cast<float>(toTwips(outerGeometry().x()));
+}
+
+float Form::top() const
+{
+    return static_cast<float>(toTwips(outerGeometry().y()));
+}
+
+float Form::width() const
+{
+    return static_cast<float>(toTwips(outerGeometry().width()));
+}
+
+float Form::height() const
+{
+    return static_cast<float>(toTwips(outerGeometry().height()));
+}
+
+void Form::setLeft(float twips)
+{
+    requestOuter([&](QRect &outer) { outer.moveLeft(toPixels(twips)); });
+}
+
+void Form::setTop(float twips)
+{
+    requestOuter([&](QRect &outer) { outer.moveTop(toPixels(twips)); });
+}
+
+void Form::setWidth(float twips)
+{
+    requestOuter([&](QRect &outer) { outer.setWidth(toPixels(twips)); });
+}
+
+void Form::setHeight(float twips)
+{
+    requestOuter([&](QRect &outer) { outer.setHeight(toPixels(twips)); });
+}
+
+void Form::requestOuter(const std::function<void(QRect &)> &change)
+{
+    if (!m_window)
+        return;
+    QRect outer = outerGeometry();
+    change(outer);
+    const bool decorated = m_window->frameGeometry() != m_window->geometry();
+    const QMargins margins = frameMarginsHint();
+    // move() places the outer frame; resize() sizes the client area inside it.
+    m_window->move(outer.topLeft());
+    m_window->resize(std::max(1, outer.width() - margins.left() - margins.right()),
+                     std::max(1, outer.height() - margins.top() - margins.bottom()));
+    if (decorated)
+        m_requestedOuter.reset();
+    else
+        m_requestedOuter = outer;
+}
+
+WindowState Form::windowState() const
+{
+    if (!m_window)
+        return WindowState::Normal;
+    if (m_window->isMinimized())
+        return WindowState::Minimised;
+    if (m_window->isMaximized())
+        return WindowState::Maximised;
+    return WindowState::Normal;
+}
+
+bool Form::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window.get())
+        return false;
+    switch (event->type()) {
+    case QEvent::Close:
+        // The close box and the window menu unload the window as code does.
+        event->ignore();
+        m_forms.dispatch([this] { m_forms.unload(*this); });
+        return true;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+        if (m_window->frameGeometry() != m_window->geometry()) {
+            const QMargins margins = frameMargins();
+            if (windowState() == WindowState::Normal)
+                m_forms.noteFrameMargins(margins);
+            if (m_requestedOuter) {
+                // The window manager has told the frame: make the outer size exact now.
+                const QRect outer = *m_requestedOuter;
+                m_requestedOuter.reset();
+                m_window->resize(std::max(1, outer.width() - margins.left() - margins.right()),
+                                 std::max(1, outer.height() - margins.top() - margins.bottom()));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace platform

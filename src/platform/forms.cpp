@@ -1,0 +1,196 @@
+#include "forms.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace platform {
+
+Forms::Forms(QString applicationTitle)
+    : m_applicationTitle(std::move(applicationTitle))
+{}
+
+Forms::~Forms() = default;
+
+void Forms::declare(const QString &name, Factory factory)
+{
+    Q_ASSERT_X(!m_factories.count(name), "Forms::declare", "every form exists at most once");
+    m_factories.emplace(name, std::move(factory));
+}
+
+bool Forms::isDeclared(const QString &name) const
+{
+    return m_factories.count(name) != 0;
+}
+
+Form &Forms::form(const QString &name)
+{
+    if (Form *found = existing(name))
+        return *found;
+    const auto factory = m_factories.find(name);
+    Q_ASSERT_X(factory != m_factories.end(), "Forms::form", "no form of that name");
+    auto created = factory->second(*this);
+    Q_ASSERT(created && created->name() == name);
+    return *m_forms.emplace(name, std::move(created)).first->second;
+}
+
+Form *Forms::existing(const QString &name) const
+{
+    const auto found = m_forms.find(name);
+    return found == m_forms.end() ? nullptr : found->second.get();
+}
+
+std::vector<QString> Forms::loadedForms() const
+{
+    std::vector<QString> names;
+    for (const auto &[name, form] : m_forms) {
+        if (form->isLoaded())
+            names.push_back(name);
+    }
+    return names;
+}
+
+void Forms::load(Form &form)
+{
+    if (m_finished || form.isLoaded())
+        return;
+    form.createWindow();
+    dispatch([&form] { form.Form_Load(); });
+}
+
+void Forms::show(Form &form)
+{
+    load(form);
+    if (m_finished || !form.isLoaded())
+        return;
+    QWidget *window = form.window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void Forms::showModal(Form &form)
+{
+    load(form);
+    if (m_finished || !form.isLoaded())
+        return;
+    QWidget *window = form.window();
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    show(form);
+
+    // QEventLoop::exec() looks at its exit request only after the event being handled has
+    // been handled, so this returns after the unload and after the handler that unloaded.
+    QEventLoop loop;
+    m_modalShows.push_back({&form, &loop});
+    loop.exec();
+    m_modalShows.erase(std::find_if(m_modalShows.begin(), m_modalShows.end(),
+                                    [&](const ModalShow &show) { return show.loop == &loop; }));
+}
+
+void Forms::unload(Form &form)
+{
+    if (m_finished || !form.isLoaded())
+        return;
+    dispatch([&form] { form.Form_Unload(); });
+    form.destroyWindow();
+    for (const ModalShow &show : m_modalShows) {
+        if (show.form == &form)
+            show.loop->exit();
+    }
+    checkForProgramEnd();
+}
+
+void Forms::end()
+{
+    if (m_finished)
+        return;
+    for (auto &[name, form] : m_forms)
+        form->destroyWindow();
+    for (const ModalShow &show : m_modalShows)
+        show.loop->exit();
+    finish();
+}
+
+void Forms::doEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Forms::refresh(Form &form)
+{
+    if (m_finished || !form.isShown())
+        return;
+    QWidget *window = form.window();
+    // The window system maps a window a moment after it is shown; until then nothing painted
+    // would reach the screen.
+    QElapsedTimer waited;
+    waited.start();
+    while (window->windowHandle() && !window->windowHandle()->isExposed()
+           && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window->repaint();
+}
+
+void Forms::msgBox(const QString &text)
+{
+    if (m_finished)
+        return;
+    QMessageBox box(QMessageBox::NoIcon, m_applicationTitle, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+void Forms::dispatch(const std::function<void()> &handler)
+{
+    if (m_finished)
+        return;
+    ++m_runningHandlers;
+    handler();
+    --m_runningHandlers;
+    checkForProgramEnd();
+}
+
+void Forms::noteFrameMargins(const QMargins &margins)
+{
+    m_lastFrameMargins = margins;
+}
+
+bool Forms::programIsIdle() const
+{
+    return m_runningHandlers == 0
+           && std::none_of(m_forms.begin(), m_forms.end(),
+                           [](const auto &entry) { return entry.second->isLoaded(); });
+}
+
+void Forms::checkForProgramEnd()
+{
+    if (m_finished || !programIsIdle())
+        return;
+    // Look again once control is back in the event loop: a handler that has just unloaded the
+    // last window may be about to load another.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_finished && programIsIdle())
+            finish();
+    });
+}
+
+void Forms::finish()
+{
+    m_finished = true;
+    Q_EMIT finished(0);
+}
+
+} // namespace platform

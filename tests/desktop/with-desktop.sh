@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a command on a display of its own: a fresh Xvfb server with openbox as window manager,
+# both stopped when the command ends. The command's exit status is this script's.
+# Usage: with-desktop.sh COMMAND [ARGS...]
+set -euo pipefail
+
+[ $# -ge 1 ] || { echo "usage: with-desktop.sh COMMAND [ARGS...]" >&2; exit 2; }
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# -displayfd picks a free display number and reports it once the server takes connections.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$display_fd" display_number || { cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$display_number"
+
+HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+# The window manager is up once it owns the screen's manager selection.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY
+"$@"
