@@ -29,5 +29,8 @@ int main(int argc, char *argv[])
     forms.dispatch([&module1] { module1.Main(); });
     if (forms.hasFinished())
         return 0;
-    return application.exec();
+    const int exitCode = application.exec();
+    // Windows unloaded by the last handlers are still waiting to be deleted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return exitCode;
 }
