@@ -13,18 +13,18 @@ enum class NextShown { None, Modally, WithoutBlocking };
 
 struct Answer
 {
-    QString caption;
-    QString feedback; // the message the button's box shows
+    QString caption{};
+    QString feedback{}; // the message the button's box shows
 };
 
 struct QuestionRow
 {
-    QString window;
-    QString prompt;
-    std::array<Answer, 3> answers; // Command1, Command2, Command3
-    int rightButton;               // 1 to 3
-    QString nextWindow;            // empty where the chain ends
-    NextShown nextShown;
+    QString window{};
+    QString prompt{};
+    std::array<Answer, 3> answers{}; // Command1, Command2, Command3
+    int rightButton = 1;             // 1 to 3
+    QString nextWindow{};            // empty where the chain ends
+    NextShown nextShown = NextShown::None;
 };
 
 // The chain, in order.

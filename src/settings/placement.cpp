@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace settings {
 namespace {
@@ -20,17 +22,17 @@ const QString section = QStringLiteral("Settings");
 
 struct Field
 {
-    const char *key;
-    float defaultValue;
-    bool isSize;
+    const char *key = "";
+    float defaultValue = 0;
+    float (platform::Form::*read)() const = nullptr;
 };
 
 // In the order in which they are read and written.
 constexpr std::array<Field, 4> fields{{
-    {"MainLeft", defaultLeft, false},
-    {"MainTop", defaultTop, false},
-    {"MainWidth", defaultWidth, true},
-    {"MainHeight", defaultHeight, true},
+    {"MainLeft", defaultLeft, &platform::Form::left},
+    {"MainTop", defaultTop, &platform::Form::top},
+    {"MainWidth", defaultWidth, &platform::Form::width},
+    {"MainHeight", defaultHeight, &platform::Form::height},
 }};
 
 // The smallest outer size a window can take: its frame and one pixel of client area.
@@ -65,10 +67,38 @@ void bringOntoScreen(std::array<float, 4> &placement, int titleBarPixels)
 
 QString numberText(float value)
 {
-    std::array<char, 64> text{};
-    const auto result
-        = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    return QString::fromLatin1(text.data(), static_cast<int>(result.ptr - text.data()));
+    // to_chars gives the fewest significant digits that read back as the same number; its
+    // fixed format would print large numbers' integer part exactly instead, so the digits are
+    // taken in scientific form and written out here without the exponent.
+    std::array<char, 32> buffer{};
+    const char *end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::scientific)
+                          .ptr;
+    const std::string_view scientific(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    const auto exponentAt = scientific.find('e');
+    if (exponentAt == std::string_view::npos) // not finite
+        return QString::fromStdString(std::string(scientific));
+
+    int exponent = 0;
+    std::from_chars(scientific.data() + exponentAt + 1 + (scientific[exponentAt + 1] == '+'), end,
+                    exponent);
+    std::string digits;
+    for (const char character : scientific.substr(0, exponentAt)) {
+        if (character >= '0' && character <= '9')
+            digits += character;
+    }
+    // The mantissa is d.ddd: the decimal point falls after exponent + 1 digits.
+    const auto point = static_cast<std::ptrdiff_t>(exponent) + 1;
+    const auto length = static_cast<std::ptrdiff_t>(digits.size());
+    std::string text = std::signbit(value) ? "-" : "";
+    if (point <= 0)
+        text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    else if (point >= length)
+        text += digits + std::string(static_cast<std::size_t>(point - length), '0');
+    else
+        text += digits.substr(0, static_cast<std::size_t>(point)) + '.'
+                + digits.substr(static_cast<std::size_t>(point));
+    return QString::fromStdString(text);
 }
 
 std::optional<float> parseNumber(const QString &text)
@@ -110,9 +140,8 @@ void savePlacement(const platform::Form &form, const platform::SettingsStore &st
 {
     if (form.windowState() == platform::WindowState::Minimised)
         return;
-    const std::array<float, 4> placement{form.left(), form.top(), form.width(), form.height()};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        store.save(section, QString::fromLatin1(fields[i].key), numberText(placement[i]));
+    for (const Field &field : fields)
+        store.save(section, QString::fromLatin1(field.key), numberText((form.*field.read)()));
 }
 
 } // namespace settings
