@@ -1,6 +1,7 @@
 #include "settingsstore.h"
 
 #include <QIODevice>
+#include <QLockFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -48,11 +49,25 @@ bool writePlainText(QIODevice &device, const QSettings::SettingsMap &values)
     return device.write(text) == text.size();
 }
 
+constexpr int abandonedLockMs = 1000;
+
 QSettings::Format plainTextFormat()
 {
     static const QSettings::Format format
         = QSettings::registerFormat(QStringLiteral("conf"), readPlainText, writePlainText);
     return format;
+}
+
+// A save killed between creating its lock file and writing its process id into it leaves an
+// empty lock file behind, which QSettings would wait half a minute for before it takes it as
+// stale, with the window that saves frozen meanwhile. Take such a file away first; a lock that
+// a running copy holds is left alone.
+void clearAbandonedLock(const QString &settingsFile)
+{
+    QLockFile lock(settingsFile + QStringLiteral(".lock"));
+    lock.setStaleLockTime(abandonedLockMs);
+    if (lock.tryLock(2 * abandonedLockMs))
+        lock.unlock();
 }
 
 } // namespace
@@ -74,6 +89,7 @@ void SettingsStore::save(const QString &section, const QString &key, const QStri
 {
     QSettings store(plainTextFormat(), QSettings::UserScope, m_applicationTitle,
                     m_applicationTitle);
+    clearAbandonedLock(store.fileName());
     store.setValue(section + QLatin1Char('/') + key, text);
     store.sync();
 }
