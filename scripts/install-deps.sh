@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qtbase5-dev
     fonts-gamaliel fonts-liberation
-    xvfb openbox xdotool x11-utils
+    xvfb openbox xdotool x11-utils python3
     desktop-file-utils binutils-mingw-w64-i686 cpp
 )
 

@@ -7,6 +7,7 @@
 #include "quiz/questionform.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(app::identity::applicationTitle());
     QCoreApplication::setApplicationName(app::identity::applicationTitle());
+    // No window stores an icon of its own: every one with a title bar shows the program's.
+    QApplication::setWindowIcon(QIcon(app::identity::iconResource()));
     // The program ends when its last window is unloaded and no handler runs, not when its
     // last window is hidden: the runtime decides that.
     application.setQuitOnLastWindowClosed(false);

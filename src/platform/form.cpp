@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -64,15 +65,16 @@ void Form::destroyWindow()
 
 QMargins Form::frameMargins() const
 {
-    const QRect frame = m_window->frameGeometry();
-    const QRect client = m_window->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
+    // Asked of the window system each time: QWidget::frameGeometry() keeps the margins of the
+    // last move or resize, and an X11 window manager may announce new ones after it (when it
+    // maximises a window, for instance).
+    const QWindow *handle = m_window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 QMargins Form::frameMarginsHint() const
 {
-    if (m_window && m_window->frameGeometry() != m_window->geometry())
+    if (m_window && !frameMargins().isNull())
         return frameMargins();
     return m_forms.lastFrameMargins();
 }
@@ -81,7 +83,7 @@ QRect Form::outerGeometry() const
 {
     if (!m_window)
         return {};
-    return m_requestedOuter.value_or(m_window->frameGeometry());
+    return m_requestedOuter.value_or(m_window->geometry().marginsAdded(frameMargins()));
 }
 
 float Form::left() const
@@ -130,7 +132,7 @@ void Form::requestOuter(const std::function<void(QRect &)> &change)
         return;
     QRect outer = outerGeometry();
     change(outer);
-    const bool decorated = m_window->frameGeometry() != m_window->geometry();
+    const bool decorated = !frameMargins().isNull();
     const QMargins margins = frameMarginsHint();
     // move() places the outer frame; resize() sizes the client area inside it.
     m_window->move(outer.topLeft());
@@ -166,7 +168,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-        if (m_window->frameGeometry() != m_window->geometry()) {
+        if (!frameMargins().isNull()) {
             const QMargins margins = frameMargins();
             if (windowState() == WindowState::Normal)
                 m_forms.noteFrameMargins(margins);

@@ -37,7 +37,8 @@ QWidget *createLabel(const ControlSpec &spec, QWidget *parent)
     label->setAlignment(Qt::AlignTop
                         | (spec.align == TextAlign::Centre ? Qt::AlignHCenter : Qt::AlignLeft));
     if (spec.border) {
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        label->setFrameShape(QFrame::Box);
+        label->setFrameShadow(QFrame::Plain);
         label->setLineWidth(1);
     }
     setColours(*label, spec);
