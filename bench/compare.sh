@@ -21,4 +21,4 @@ echo "Soak: 1,000 passes through the chain in one process (resident memory):"
 config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$config" TAVREL_SOAK_PASSES=1000 \
-    "$build/tests/soak/tst_soak" 2>&1 | sed -n 's/^QINFO.*() /  /p; s/^FAIL!.*(\(.*\))$/  \1/p' || true
+    "$build/tests/soak/tst_soak" 2>&1 | sed -n 's/^QINFO.*() /  /p; s/^FAIL!.*(\(.*\))$/  NOT MET: \1/p' || true

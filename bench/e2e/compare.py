@@ -153,7 +153,7 @@ def main():
 
     splash = median_of(tavrel_runs, "splash")
     rows = [
-        ("process start to first window on screen", "start", ms),
+        ("process start to first window (splash) on screen", "start", ms),
         ("right answer's OK to the next window on screen", "step", ms),
         ("peak resident memory after a pass", "memory", mib),
         (f"CPU of the idle main window over {IDLE_SECONDS:.0f} s", "cpu", percent),

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
 
@@ -13,7 +14,12 @@ namespace platform {
 
 Forms::Forms(QString applicationTitle)
     : m_applicationTitle(std::move(applicationTitle))
-{}
+{
+    // The style keeps the pixmaps it draws controls with in Qt's shared cache, keyed by their
+    // palettes, and every window built afresh has palettes of its own: over a long run the
+    // cache would only churn and the process grow. Windows this small draw fast without it.
+    QPixmapCache::setCacheLimit(0);
+}
 
 Forms::~Forms() = default;
 

@@ -21,7 +21,7 @@ ReplyPointer<Reply> owned(Reply *reply)
     return ReplyPointer<Reply>(reply, &std::free);
 }
 
-// Values of the window manager specification's messages.
+// Values that EWMH (the extended window manager hints) gives its messages.
 constexpr std::uint32_t sourcePager = 2;
 constexpr std::uint32_t gravityNorthWest = 1;
 constexpr std::uint32_t moveResizeAll = (1U << 8) | (1U << 9) | (1U << 10) | (1U << 11);

@@ -14,7 +14,15 @@ trap cleanup EXIT
 XDG_CONFIG_HOME="$config" "$1" &
 program=$!
 
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+# xdotool gives up with an X error when a window it looks at goes away meanwhile, as the splash
+# does after five seconds: ask again until the main window is there.
+main=""
+for _ in $(seq 100); do
+    main=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) || true
+    [ -n "$main" ] && break
+    sleep 0.2
+done
+[ -n "$main" ] || { echo "the main window did not appear" >&2; exit 1; }
 icon=$(xprop -id "$main" _NET_WM_ICON)
 for size in 16 32; do
     if ! grep -q "Icon ($size x $size)" <<<"$icon"; then

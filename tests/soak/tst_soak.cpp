@@ -82,7 +82,8 @@ void SoakTest::chainOverAndOverAgain()
         return QApplication::activeModalWidget() == nullptr;
     };
 
-    testing::Driver driver;
+    // Polled every millisecond, so that a thousand passes fit in well under a minute.
+    testing::Driver driver(10000, 1);
     for (int pass = 1; pass <= passes; ++pass) {
         driver.then(QStringLiteral("the chapter window taking input"), noModalWindow, [&chapter] {
             testing::realClick(chapter.control<QAbstractButton>(QStringLiteral("Command5")));

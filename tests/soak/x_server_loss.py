@@ -30,14 +30,22 @@ def start_display(work):
     with os.fdopen(read_end) as reader:
         number = reader.readline().strip()
     if not number:
+        server.kill()
+        server.wait()
         raise e2e.Failure("Xvfb did not start")
     os.environ["DISPLAY"] = f":{number}"
     os.environ["QT_QPA_PLATFORM"] = "xcb"
     os.environ.pop("WAYLAND_DISPLAY", None)
     manager = subprocess.Popen(["openbox", "--sm-disable"], env=dict(os.environ, HOME=work),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    e2e.wait_for("the window manager", lambda: "window id" in e2e.run(
-        "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+    try:
+        e2e.wait_for("the window manager", lambda: "window id" in e2e.run(
+            "xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+    except e2e.Failure:
+        for process in (manager, server):
+            process.kill()
+            process.wait()
+        raise
     return server, manager
 
 

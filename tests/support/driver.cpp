@@ -8,12 +8,9 @@
 
 namespace testing {
 
-namespace {
-constexpr int pollMs = 5;
-}
-
-Driver::Driver(int timeoutMs)
+Driver::Driver(int timeoutMs, int pollMs)
     : m_timeoutMs(timeoutMs)
+    , m_pollMs(pollMs)
 {
     m_timer.setInterval(pollMs);
     connect(&m_timer, &QTimer::timeout, this, &Driver::poll);
@@ -59,7 +56,7 @@ void Driver::poll()
         m_waitedMs = 0;
         return;
     }
-    m_waitedMs += pollMs;
+    m_waitedMs += m_pollMs;
     if (m_waitedMs > m_timeoutMs) {
         m_failure = QStringLiteral("timed out waiting for: ") + m_steps.front().description;
         m_steps.clear();

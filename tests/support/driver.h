@@ -19,7 +19,7 @@ class Driver : public QObject
     Q_OBJECT
 
 public:
-    explicit Driver(int timeoutMs = 10000);
+    explicit Driver(int timeoutMs = 10000, int pollMs = 5);
 
     // Runs action once ready() holds.
     Driver &then(QString description, std::function<bool()> ready, std::function<void()> action);
@@ -48,6 +48,7 @@ private:
     std::deque<Step> m_steps;
     QTimer m_timer;
     int m_timeoutMs;
+    int m_pollMs;
     qint64 m_waitedMs = 0;
     QString m_failure;
 };
