@@ -22,8 +22,7 @@ public:
     ScriptedClock(std::deque<float> readings, std::function<void()> atReading)
         : m_readings(std::move(readings))
         , m_atReading(std::move(atReading))
-    {
-    }
+    {}
 
     float secondsSinceMidnight() const override
     {
@@ -85,8 +84,7 @@ private Q_SLOTS:
         QTest::newRow("a later reading ends it") << QList<float>{100, 103, 250} << 3;
         // Started two seconds before midnight: the clock starts again from zero and the pause
         // goes on until three seconds after it.
-        QTest::newRow("across midnight")
-            << QList<float>{86398, 86399.5f, 0.25f, 2.5f, 3} << 5;
+        QTest::newRow("across midnight") << QList<float>{86398, 86399.5f, 0.25f, 2.5f, 3} << 5;
     }
 
     void pauseEndsFiveSecondsAfterStart()
@@ -122,9 +120,9 @@ private Q_SLOTS:
         QVERIFY(!forms.form(QStringLiteral("frmSplash")).isLoaded());
         QCOMPARE(module1.mainWindow(), forms.existing(QStringLiteral("Form1")));
         // The splash goes before the main window comes: the two are never seen together.
-        QCOMPARE(log.windows, QStringList({QStringLiteral("frmSplash shown"),
-                                           QStringLiteral("frmSplash hidden"),
-                                           QStringLiteral("Form1 shown")}));
+        QCOMPARE(log.windows,
+                 QStringList({QStringLiteral("frmSplash shown"), QStringLiteral("frmSplash hidden"),
+                              QStringLiteral("Form1 shown")}));
     }
 
     void splashAlreadyGoneWhenPauseEnds()

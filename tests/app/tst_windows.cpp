@@ -51,16 +51,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QRect>("pixels"); // within the client area
         // The splash's controls lie in a frame that starts 120 twips left of the client area.
-        QTest::newRow("splash logo") << "frmSplash" << "imgLogo" << QRect(8, 48, 153, 159);
-        QTest::newRow("splash warning") << "frmSplash" << "lblWarning" << QRect(12, 248, 457, 13);
-        QTest::newRow("main title strip") << "Form1" << "Label2" << QRect(0, 0, 489, 57);
-        QTest::newRow("main marquee") << "Form1" << "Marquee1" << QRect(120, 64, 241, 201);
-        QTest::newRow("Chapter1") << "Form1" << "Command1" << QRect(192, 272, 89, 33);
-        QTest::newRow("Exit") << "Form1" << "Command2" << QRect(192, 384, 89, 33);
-        QTest::newRow("chapter title strip") << "Form101" << "Label2" << QRect(0, 0, 449, 57);
-        QTest::newRow("First Question") << "Form101" << "Command5" << QRect(160, 272, 81, 25);
-        QTest::newRow("chapter marquee") << "Form101" << "Marquee1" << QRect(96, 56, 241, 201);
-        QTest::newRow("chapter End") << "Form101" << "Command1" << QRect(152, 304, 97, 33);
+        QTest::newRow("splash logo") << "frmSplash"
+                                     << "imgLogo" << QRect(8, 48, 153, 159);
+        QTest::newRow("splash warning") << "frmSplash"
+                                        << "lblWarning" << QRect(12, 248, 457, 13);
+        QTest::newRow("main title strip") << "Form1"
+                                          << "Label2" << QRect(0, 0, 489, 57);
+        QTest::newRow("main marquee") << "Form1"
+                                      << "Marquee1" << QRect(120, 64, 241, 201);
+        QTest::newRow("Chapter1") << "Form1"
+                                  << "Command1" << QRect(192, 272, 89, 33);
+        QTest::newRow("Exit") << "Form1"
+                              << "Command2" << QRect(192, 384, 89, 33);
+        QTest::newRow("chapter title strip") << "Form101"
+                                             << "Label2" << QRect(0, 0, 449, 57);
+        QTest::newRow("First Question") << "Form101"
+                                        << "Command5" << QRect(160, 272, 81, 25);
+        QTest::newRow("chapter marquee") << "Form101"
+                                         << "Marquee1" << QRect(96, 56, 241, 201);
+        QTest::newRow("chapter End") << "Form101"
+                                     << "Command1" << QRect(152, 304, 97, 33);
     }
 
     void controlsSitAtTheirPlaces()
@@ -80,8 +90,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QSize>("client");
-        QTest::newRow("splash") << "frmSplash" << "" << QSize(497, 314);
-        QTest::newRow("main") << "Form1" << "Form1" << QSize(492, 440);
+        QTest::newRow("splash") << "frmSplash"
+                                << "" << QSize(497, 314);
+        QTest::newRow("main") << "Form1"
+                              << "Form1" << QSize(492, 440);
         QTest::newRow("chapter") << "Form101"
                                  << "Form1" << QSize(440, 376);
     }
@@ -113,8 +125,7 @@ private Q_SLOTS:
         // The warning keeps its box and fits it on one line.
         QCOMPARE(warning->size(), QSize(457, 13));
         QVERIFY(warning->fontMetrics().horizontalAdvance(warning->text()) <= warning->width());
-        QCOMPARE(splash.window()->windowFlags() & Qt::FramelessWindowHint,
-                 Qt::FramelessWindowHint);
+        QCOMPARE(splash.window()->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
     }
 
     void chapter1OpensOneChapterWindow()

@@ -60,10 +60,14 @@ private:
                 .clientWidth = 3000,
                 .clientHeight = 2000,
                 .controls = {
-                    {.kind = ControlKind::PushButton, .name = QStringLiteral("Command1"),
-                     .place = {150, 150, 1500, 450}, .text = QStringLiteral("One")},
-                    {.kind = ControlKind::PushButton, .name = QStringLiteral("Command2"),
-                     .place = {150, 900, 1500, 450}, .text = QStringLiteral("Two"),
+                    {.kind = ControlKind::PushButton,
+                     .name = QStringLiteral("Command1"),
+                     .place = {150, 150, 1500, 450},
+                     .text = QStringLiteral("One")},
+                    {.kind = ControlKind::PushButton,
+                     .name = QStringLiteral("Command2"),
+                     .place = {150, 900, 1500, 450},
+                     .text = QStringLiteral("Two"),
                      .tabIndex = 1},
                 }};
     }
@@ -97,7 +101,9 @@ private:
 
     static std::function<bool()> shown(const ScriptedForm &form)
     {
-        return [&form] { return form.isShown(); };
+        return [&form] {
+            return form.isShown();
+        };
     }
 
 private Q_SLOTS:
@@ -228,7 +234,9 @@ private Q_SLOTS:
         ScriptedForm &background = form("Background");
         ScriptedForm &modal = form("Modal");
         int backgroundClicks = 0;
-        background.click1 = [&] { ++backgroundClicks; };
+        background.click1 = [&] {
+            ++backgroundClicks;
+        };
         m_forms->show(background);
         QVERIFY(QTest::qWaitForWindowExposed(background.window()));
 
@@ -236,9 +244,7 @@ private Q_SLOTS:
         driver
             .then(QStringLiteral("modal shown"), shown(modal),
                   [&] { testing::realClick(background.button("Command1")); })
-            .then(QStringLiteral("close the modal one"), [&] {
-                m_forms->unload(modal);
-            });
+            .then(QStringLiteral("close the modal one"), [&] { m_forms->unload(modal); });
         connect(&driver, &testing::Driver::timedOut, m_forms.get(), &Forms::end);
         m_forms->dispatch([&] { m_forms->showModal(modal); });
         QVERIFY2(!driver.failed(), qPrintable(driver.failure()));
@@ -268,7 +274,9 @@ private Q_SLOTS:
         m_forms->show(a);
         m_forms->show(b);
         QWidget *windowA = a.window();
-        b.click1 = [&] { m_forms->end(); };
+        b.click1 = [&] {
+            m_forms->end();
+        };
         b.button("Command1")->click();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), 0);

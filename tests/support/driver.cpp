@@ -17,8 +17,7 @@ Driver::Driver(int timeoutMs, int pollMs)
     m_timer.start();
 }
 
-Driver &Driver::then(QString description, std::function<bool()> ready,
-                     std::function<void()> action)
+Driver &Driver::then(QString description, std::function<bool()> ready, std::function<void()> action)
 {
     m_steps.push_back({std::move(description), std::move(ready), std::move(action)});
     return *this;
@@ -26,7 +25,8 @@ Driver &Driver::then(QString description, std::function<bool()> ready,
 
 Driver &Driver::then(QString description, std::function<void()> action)
 {
-    return then(std::move(description), [] { return true; }, std::move(action));
+    return then(
+        std::move(description), [] { return true; }, std::move(action));
 }
 
 Driver &Driver::acceptMessageBox(QString *text, QString *caption)
