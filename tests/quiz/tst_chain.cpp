@@ -162,10 +162,10 @@ private:
         return *m_driver;
     }
 
-    // Right answers from the first question up to the window at the given position.
-    void answerUpTo(testing::Driver &driver, int target)
+    // Right answers to the questions at positions from, ..., to - 1 of the chain.
+    void answerRight(testing::Driver &driver, int from, int to)
     {
-        for (int i = 0; i < target; ++i) {
+        for (int i = from; i < to; ++i) {
             const QString window = QString::fromLatin1(chain[i].window);
             driver
                 .then(window + QStringLiteral(" shown"), shown(window),
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QPointer<QWidget> pressedWindow;
 
         testing::Driver &driver = newDriver();
-        answerUpTo(driver, at);
+        answerRight(driver, 0, at);
         driver.then(window + QStringLiteral(" shown"), shown(window), [&] {
             QAbstractButton *pressed = button(window, control.toLatin1().constData());
             QCOMPARE(pressed->text(), caption);
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         QFETCH(bool, closeBox);
         testing::Driver &driver = newDriver();
-        answerUpTo(driver, position(window));
+        answerRight(driver, 0, position(window));
         driver.then(window + QStringLiteral(" shown"), shown(window), [&] {
             if (closeBox)
                 windowOf(window)->windowHandle()->close();
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QRect movedTo;
         bool secondPassReturned = false;
         testing::Driver &driver = newDriver();
-        answerUpTo(driver, 3);
+        answerRight(driver, 0, 3);
         driver.then(
             QStringLiteral("chapter1d shown"),
             [&] { return isShown(fourth) && m_firstQuestionReturned; },
@@ -480,7 +480,7 @@ private Q_SLOTS:
     void chapterWindowClosedWhileChapter1dIsOpen()
     {
         testing::Driver &driver = newDriver();
-        answerUpTo(driver, 3);
+        answerRight(driver, 0, 3);
         driver.then(
             QStringLiteral("chapter1d shown"),
             [this] { return isShown(QStringLiteral("chapter1d")) && m_firstQuestionReturned; },
@@ -488,15 +488,7 @@ private Q_SLOTS:
                 testing::realClick(button(chapterWindow, "Command1"));
                 QCOMPARE(loaded(), std::vector({mainWindow, QStringLiteral("chapter1d")}));
             });
-        for (int i = 3; i < chainLength; ++i) {
-            const QString window = QString::fromLatin1(chain[i].window);
-            driver
-                .then(window + QStringLiteral(" shown"), shown(window),
-                      [this, window, i] {
-                          testing::realClick(button(window, rightButton(chain[i].window)));
-                      })
-                .acceptMessageBox();
-        }
+        answerRight(driver, 3, chainLength);
         driver.then(
             QStringLiteral("the chain over"),
             [this] { return !existing(QStringLiteral("chapter1h"))->isLoaded(); },
@@ -519,7 +511,7 @@ private Q_SLOTS:
         QFETCH(bool, throughTheChain);
         QSignalSpy finished(m_forms.get(), &platform::Forms::finished);
         testing::Driver &driver = newDriver();
-        answerUpTo(driver, 3);
+        answerRight(driver, 0, 3);
         driver.then(
             QStringLiteral("chapter1d shown"),
             [this] { return isShown(QStringLiteral("chapter1d")) && m_firstQuestionReturned; },
