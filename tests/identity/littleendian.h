@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <vector>
 
 // Reads the little-endian words that Windows resource and icon files are made of. Reads past
 // the end give 0, so that a short file fails the comparisons that follow, not the test program.
@@ -11,14 +12,15 @@ class LittleEndian
 public:
     explicit LittleEndian(QByteArray bytes)
         : m_bytes(std::move(bytes))
+        , m_values(m_bytes.cbegin(), m_bytes.cend())
     {}
 
     const QByteArray &bytes() const { return m_bytes; }
 
     int byte(qsizetype offset) const
     {
-        return offset >= 0 && offset < m_bytes.size()
-                   ? static_cast<std::uint8_t>(m_bytes.constData()[offset])
+        return offset >= 0 && offset < qsizetype(m_values.size())
+                   ? m_values[static_cast<std::size_t>(offset)]
                    : 0;
     }
     int word(qsizetype offset) const { return byte(offset) | byte(offset + 1) << 8; }
@@ -30,4 +32,7 @@ public:
 
 private:
     QByteArray m_bytes;
+    // A copy that GCC's bounds analysis can follow: through QByteArray it takes the shared
+    // empty array for the buffer and warns of reads past its one byte.
+    std::vector<std::uint8_t> m_values;
 };
