@@ -138,11 +138,12 @@ void Forms::refresh(Form &form)
         return;
     QWidget *window = form.window();
     // The window system maps a window a moment after it is shown; until then nothing painted
-    // would reach the screen.
+    // would reach the screen. A busy machine can take a second or two.
+    constexpr qint64 mappingTimeoutMs = 3000;
     QElapsedTimer waited;
     waited.start();
     while (window->windowHandle() && !window->windowHandle()->isExposed()
-           && waited.elapsed() < 1000)
+           && waited.elapsed() < mappingTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     window->repaint();
 }
