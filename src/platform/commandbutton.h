@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <optional>
+
 namespace platform {
 
 // A push button as the forms expect it: Space and Enter press it when it holds the focus
@@ -18,6 +20,12 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    // Set in graphical style. The style would shade a face colour into a gradient; a graphical
+    // button's face is its colour exactly.
+    std::optional<QColor> m_face;
 };
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -210,6 +211,20 @@ private Q_SLOTS:
             QVERIFY(!control(window, "Command5"));
         else if (window != QLatin1String("chapter1zzz"))
             QVERIFY(!control(window, "Command4"));
+    }
+
+    void answerButtonsShowPureRedFaces()
+    {
+        const QString window = QStringLiteral("chapter1b");
+        m_forms->load(window);
+        for (const char *name : {"Command1", "Command2", "Command3"}) {
+            const QImage face = control(window, name)->grab().toImage();
+            // Left of the caption, inside the edge: the face itself.
+            QCOMPARE(face.pixelColor(8, face.height() / 2), QColor(255, 0, 0));
+        }
+        // The "End" button keeps the platform's own colours.
+        const QImage end = control(window, "Command5")->grab().toImage();
+        QVERIFY(end.pixelColor(8, end.height() / 2) != QColor(255, 0, 0));
     }
 
     void spareWindowAnswersAndEnd()
