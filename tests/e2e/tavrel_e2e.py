@@ -144,8 +144,16 @@ class Program:
 
     def windows(self):
         """The program's windows that are on screen, oldest first."""
-        output = run("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid))
-        return sorted(int(line) for line in output.split())
+        # xdotool gives up with an X error when a window it looks at goes away meanwhile (a
+        # message box just closed): ask again then, rather than take that for no windows.
+        for _ in range(50):
+            result = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid)],
+                capture_output=True, text=True)
+            if "X Error" not in result.stderr:
+                return sorted(int(line) for line in result.stdout.split())
+            time.sleep(0.01)
+        raise Failure("xdotool could not list the windows")
 
     def titled(self, title):
         return [window for window in self.windows() if window_name(window) == title]
