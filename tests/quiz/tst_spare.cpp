@@ -258,7 +258,10 @@ private Q_SLOTS:
                  QStringList(tavrel.begin(), tavrel.end()));
 
         showAndWait(window);
-        testing::realClick(control(window, "Command5"));
+        // Straight to the button: no modal window is up here, and a click through the window
+        // right after the one on the window unloaded at the same place was seen lost now and
+        // then on the offscreen platform.
+        QTest::mouseClick(control(window, "Command5"), Qt::LeftButton);
         QVERIFY(!m_forms->existing(window)->isLoaded());
         QCOMPARE(m_forms->loadedForms(), std::vector({mainWindow}));
         // Only the first question window saves its placement.
