@@ -74,9 +74,14 @@ QMargins Form::frameMargins() const
 
 QMargins Form::frameMarginsHint() const
 {
-    if (m_window && !frameMargins().isNull())
-        return frameMargins();
-    return m_forms.lastFrameMargins();
+    const QMargins own = m_window ? frameMargins() : QMargins();
+    return own.isNull() ? m_forms.lastFrameMargins() : own;
+}
+
+void Form::resizeOuter(const QSize &outer, const QMargins &margins)
+{
+    m_window->resize(std::max(1, outer.width() - margins.left() - margins.right()),
+                     std::max(1, outer.height() - margins.top() - margins.bottom()));
 }
 
 QRect Form::outerGeometry() const
@@ -133,11 +138,9 @@ void Form::requestOuter(const std::function<void(QRect &)> &change)
     QRect outer = outerGeometry();
     change(outer);
     const bool decorated = !frameMargins().isNull();
-    const QMargins margins = frameMarginsHint();
     // move() places the outer frame; resize() sizes the client area inside it.
     m_window->move(outer.topLeft());
-    m_window->resize(std::max(1, outer.width() - margins.left() - margins.right()),
-                     std::max(1, outer.height() - margins.top() - margins.bottom()));
+    resizeOuter(outer.size(), frameMarginsHint());
     if (decorated)
         m_requestedOuter.reset();
     else
@@ -168,16 +171,14 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-        if (!frameMargins().isNull()) {
-            const QMargins margins = frameMargins();
+        if (const QMargins margins = frameMargins(); !margins.isNull()) {
             if (windowState() == WindowState::Normal)
                 m_forms.noteFrameMargins(margins);
             if (m_requestedOuter) {
                 // The window manager has told the frame: make the outer size exact now.
-                const QRect outer = *m_requestedOuter;
+                const QSize outer = m_requestedOuter->size();
                 m_requestedOuter.reset();
-                m_window->resize(std::max(1, outer.width() - margins.left() - margins.right()),
-                                 std::max(1, outer.height() - margins.top() - margins.bottom()));
+                resizeOuter(outer, margins);
             }
         }
         break;

@@ -74,6 +74,8 @@ private:
     QRect outerGeometry() const;
     QMargins frameMargins() const;
     void requestOuter(const std::function<void(QRect &)> &change);
+    // Sizes the client area so that the frame around it has the given outer size.
+    void resizeOuter(const QSize &outer, const QMargins &margins);
 
     Forms &m_forms;
     const QString m_name;
