@@ -52,8 +52,11 @@ void Module1::Main()
     // splash keeps repainting; it sets no timer and does not sleep.
     for (;;) {
         float now = m_clock.secondsSinceMidnight();
-        if (now < start)
-            now += secondsPerDay; // the clock went past midnight and started again from zero
+        // Past midnight the clock starts again from zero, far below the start. A reading a
+        // little below the start is the clock stepping back (adjusted, or coarse), and comes
+        // before the end of the pause like any other.
+        if (now < start - secondsPerDay / 2)
+            now += secondsPerDay;
         if (!(now < start + pauseLength))
             break;
         m_forms.doEvents();

@@ -85,6 +85,12 @@ private Q_SLOTS:
         // Started two seconds before midnight: the clock starts again from zero and the pause
         // goes on until three seconds after it.
         QTest::newRow("across midnight") << QList<float>{86398, 86399.5f, 0.25f, 2.5f, 3} << 5;
+        // A time-of-day clock can step back a little (an adjusted clock, Wine's clock): such a
+        // reading lies before the end of the pause, not a day after its start.
+        QTest::newRow("clock steps back a millisecond")
+            << QList<float>{1945.625f, 1945.624f, 1948, 1950.5f, 1950.625f} << 5;
+        QTest::newRow("steps back across midnight")
+            << QList<float>{86398, 0.5f, 0.499f, 2.9f, 3} << 5;
     }
 
     void pauseEndsFiveSecondsAfterStart()
