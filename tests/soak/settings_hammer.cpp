@@ -1,5 +1,6 @@
-// Saves the window placement's four keys through the settings store over and over, with new
-// numbers each round, until it is killed. "settings_hammer read" prints the four stored texts.
+// Saves the window placement's four keys through the settings store over and over, all four in
+// one save as the first question window does, with new numbers each round, until it is killed.
+// "settings_hammer read" prints the four stored texts.
 #include "platform/settingsstore.h"
 
 #include <QStringList>
@@ -25,8 +26,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     for (long long round = 1;; ++round) {
+        QList<platform::SettingsStore::Setting> values;
         for (const QString &key : keys)
-            store.save(section, key, QString::number(round * 15));
+            values << platform::SettingsStore::Setting{key, QString::number(round * 15)};
+        store.saveAll(section, values);
         if (round == 1) {
             // Tells the caller that the file exists and saves are under way.
             std::puts("saving");

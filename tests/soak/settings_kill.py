@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Kills a loop of settings saves with SIGKILL at random moments, again and again, and reads
-the settings file back after every kill: it must always hold the four keys as numbers.
+the settings file back after every kill: it must always hold the four keys as numbers. Then the
+next save must take away the temporary files that the kills left behind.
 
     settings_kill.py PATH-TO-SETTINGS_HAMMER [KILLS]
 """
@@ -18,6 +19,8 @@ import time
 
 KEYS = ("MainLeft", "MainTop", "MainWidth", "MainHeight")
 NUMBER = re.compile(r"-?\d+(\.\d+)?")
+# How a save names the temporary file that replaces the settings file once it is whole.
+TEMPORARY = re.compile(r"Tavrel\.conf\.[A-Za-z]{6}")
 # A save takes milliseconds; one that waits this long is stuck on a lock.
 STALL_SECONDS = 5.0
 
@@ -77,8 +80,29 @@ def main():
                     print(f"FAIL after kill {kill}: {key} not in the file as read:\n{text}")
                     return 1
             rounds_seen.add(stored["MainLeft"])
+        # Temporary files that kills left behind go with the next save once they are too old to
+        # belong to a save still running.
+        folder = os.path.join(config, "Tavrel")
+        leftovers = [name for name in os.listdir(folder) if TEMPORARY.fullmatch(name)]
+        an_hour_ago = time.time() - 3600
+        for name in leftovers:
+            os.utime(os.path.join(folder, name), (an_hour_ago, an_hour_ago))
+        process = subprocess.Popen([hammer], env=environment, stdout=subprocess.PIPE, text=True)
+        # The first saves may find the lock of the last kill still too young to take away.
+        deadline = time.monotonic() + STALL_SECONDS
+        while True:
+            remaining = [name for name in leftovers if os.path.exists(os.path.join(folder, name))]
+            if not remaining or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
+        process.kill()
+        process.wait()
+        if remaining:
+            print(f"FAIL: the next save left the temporary files of killed saves: {remaining}")
+            return 1
         print(f"PASS: {kills} kills, the file always held four numbers "
-              f"({len(rounds_seen)} different rounds seen)")
+              f"({len(rounds_seen)} different rounds seen); the next save removed "
+              f"{len(leftovers)} temporary files that kills left behind")
         return 0
     finally:
         shutil.rmtree(config, ignore_errors=True)
