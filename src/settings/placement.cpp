@@ -41,26 +41,58 @@ float minimumOuterTwips(int frameMarginsPixels)
     return static_cast<float>(platform::toTwips(frameMarginsPixels + 1));
 }
 
-// A window whose title bar lies on no screen cannot be reached by the learner: open it at the
-// default place on the primary screen, no larger than that screen's free area.
-void bringOntoScreen(std::array<float, 4> &placement, int titleBarPixels)
+// A placement is used as stored when its outer frame lies wholly in the free area of a screen.
+// Otherwise the window goes to the screen that shows most of its title bar, or, when none shows
+// any of it, to the default place on the primary screen; there it is made no larger than the
+// free area and moved just far enough to lie inside it. So the title bar and the close box can
+// be reached, and the window system is never asked for a window far larger than any screen.
+void fitOnScreen(std::array<float, 4> &placement, int titleBarPixels)
 {
     using platform::toPixels;
-    const QRect titleBar(toPixels(placement[0]), toPixels(placement[1]), toPixels(placement[2]),
-                         std::max(1, titleBarPixels));
+    const QRect stored(toPixels(placement[0]), toPixels(placement[1]), toPixels(placement[2]),
+                       toPixels(placement[3]));
     const auto screens = QGuiApplication::screens();
-    const bool reachable = std::any_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
-        const QRect visible = screen->availableGeometry().intersected(titleBar);
-        return visible.width() >= std::min(titleBar.width(), 32) && visible.height() >= 1;
-    });
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (reachable || !primary)
+    if (std::any_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
+            return screen->availableGeometry().contains(stored);
+        }))
         return;
-    const QRect area = primary->availableGeometry();
-    placement[0] = static_cast<float>(platform::toTwips(area.left())) + defaultLeft;
-    placement[1] = static_cast<float>(platform::toTwips(area.top())) + defaultTop;
-    placement[2] = std::min(placement[2], static_cast<float>(platform::toTwips(area.width())));
-    placement[3] = std::min(placement[3], static_cast<float>(platform::toTwips(area.height())));
+
+    const QRect titleBar(stored.topLeft(), QSize(stored.width(), std::max(1, titleBarPixels)));
+    const QScreen *target = nullptr;
+    qint64 mostShown = 0;
+    for (const QScreen *screen : screens) {
+        const QRect shown = screen->availableGeometry().intersected(titleBar);
+        const qint64 shownArea = qint64(shown.width()) * shown.height();
+        if (shownArea > mostShown) {
+            mostShown = shownArea;
+            target = screen;
+        }
+    }
+    QRect fitted = stored;
+    if (!target) {
+        target = QGuiApplication::primaryScreen();
+        if (!target) {
+            // Nothing to fit to: the defaults are small enough for any screen that comes.
+            placement = {defaultLeft, defaultTop, defaultWidth, defaultHeight};
+            return;
+        }
+        fitted.moveTopLeft(target->availableGeometry().topLeft()
+                           + QPoint(toPixels(defaultLeft), toPixels(defaultTop)));
+    }
+    const QRect area = target->availableGeometry();
+    fitted.setSize(fitted.size().boundedTo(area.size()));
+    fitted.moveLeft(
+        std::clamp(fitted.left(), area.left(), area.left() + area.width() - fitted.width()));
+    fitted.moveTop(
+        std::clamp(fitted.top(), area.top(), area.top() + area.height() - fitted.height()));
+
+    // A field that the fitting left alone keeps its stored value exactly.
+    const std::array<int, 4> before{stored.x(), stored.y(), stored.width(), stored.height()};
+    const std::array<int, 4> after{fitted.x(), fitted.y(), fitted.width(), fitted.height()};
+    for (std::size_t i = 0; i < placement.size(); ++i) {
+        if (after[i] != before[i])
+            placement[i] = static_cast<float>(platform::toTwips(after[i]));
+    }
 }
 
 } // namespace
@@ -114,21 +146,23 @@ std::optional<float> parseNumber(const QString &text)
 
 void restorePlacement(platform::Form &form, const platform::SettingsStore &store)
 {
+    QList<platform::SettingsStore::Setting> keysWithDefaults;
+    for (const Field &field : fields)
+        keysWithDefaults << platform::SettingsStore::Setting{QString::fromLatin1(field.key),
+                                                             numberText(field.defaultValue)};
+    const QStringList texts = store.readAll(section, keysWithDefaults);
+
     const QMargins margins = form.frameMarginsHint();
     const std::array<float, 4> minimum{-std::numeric_limits<float>::max(),
                                        -std::numeric_limits<float>::max(),
                                        minimumOuterTwips(margins.left() + margins.right()),
                                        minimumOuterTwips(margins.top() + margins.bottom())};
-
     std::array<float, 4> placement{};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const Field &field = fields[i];
-        const QString text
-            = store.read(section, QString::fromLatin1(field.key), numberText(field.defaultValue));
-        const std::optional<float> value = parseNumber(text);
-        placement[i] = value && *value >= minimum[i] ? *value : field.defaultValue;
+        const std::optional<float> value = parseNumber(texts.at(static_cast<qsizetype>(i)));
+        placement[i] = value && *value >= minimum[i] ? *value : fields[i].defaultValue;
     }
-    bringOntoScreen(placement, margins.top());
+    fitOnScreen(placement, margins.top());
 
     form.setLeft(placement[0]);
     form.setTop(placement[1]);
@@ -140,8 +174,11 @@ void savePlacement(const platform::Form &form, const platform::SettingsStore &st
 {
     if (form.windowState() == platform::WindowState::Minimised)
         return;
+    QList<platform::SettingsStore::Setting> values;
     for (const Field &field : fields)
-        store.save(section, QString::fromLatin1(field.key), numberText((form.*field.read)()));
+        values << platform::SettingsStore::Setting{QString::fromLatin1(field.key),
+                                                   numberText((form.*field.read)())};
+    store.saveAll(section, values);
 }
 
 } // namespace settings

@@ -19,12 +19,14 @@ inline constexpr float defaultTop = 1000;
 inline constexpr float defaultWidth = 6500;
 inline constexpr float defaultHeight = 6500;
 
-// Sets the form's left, top, width and height from the store. A value that is not a number,
-// not finite, out of single-precision range, or a size the window cannot take gives its field
-// the default; a placement whose title bar no screen shows opens on the primary screen.
+// Sets the form's left, top, width and height from one reading of the store. A value that is
+// not a number, not finite, out of single-precision range, or a size the window cannot take
+// gives its field the default. A placement whose outer frame lies on a screen is taken as stored;
+// any other is fitted into the free area of the screen that shows its title bar, or of the
+// primary screen at the default place when none does.
 void restorePlacement(platform::Form &form, const platform::SettingsStore &store);
 
-// Writes the form's left, top, width and height, in that order, unless it is minimised.
+// Writes the form's left, top, width and height in one save, unless it is minimised.
 void savePlacement(const platform::Form &form, const platform::SettingsStore &store);
 
 // The shortest decimal text that reads back as the same single-precision number, with '.' as

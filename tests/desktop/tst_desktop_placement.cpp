@@ -279,6 +279,45 @@ private Q_SLOTS:
         QVERIFY(!question.isLoaded());
         QCOMPARE(storedPlacement(), placementTexts(inTwips(outer)));
     }
+
+    void placementThatDoesNotFitOpensWhollyOnTheScreen_data()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("huge finite size") << QStringList{"3000", "2250", "1e9", "3.4e38"} << screen;
+        QTest::newRow("larger than the screen")
+            << QStringList{"3000", "2250", "30000", "20000"} << screen;
+        QTest::newRow("larger than the screen, far off to the left")
+            << QStringList{"-10000000", "2250", "30000", "20000"} << screen;
+        // 300 by 250 pixels.
+        const QString left = settings::numberText(float((screen.right() - 100) * twipsPerPixel));
+        QTest::newRow("right part beyond the screen")
+            << QStringList{left, "2250", "4500", "3750"}
+            << QRect(screen.right() + 1 - 300, 150, 300, 250);
+    }
+    void placementThatDoesNotFitOpensWhollyOnTheScreen()
+    {
+        // The whole frame, title bar and close box included, on the screen, with the window
+        // manager's own borders counted in.
+        QFETCH(QStringList, stored);
+        QFETCH(QRect, expected);
+        const platform::SettingsStore store(QStringLiteral("Tavrel"));
+        QList<platform::SettingsStore::Setting> values;
+        for (std::size_t i = 0; i < placementKeys.size(); ++i)
+            values << platform::SettingsStore::Setting{QString::fromLatin1(placementKeys[i]),
+                                                       stored.at(qsizetype(i))};
+        store.saveAll(QStringLiteral("Settings"), values);
+
+        Form &question = form("chapter1a");
+        testing::Driver driver;
+        driver.then(QStringLiteral("chapter1a on the screen"), framedAt(question, expected),
+                    [&] { click(question, "Command4"); });
+        firstQuestion(driver);
+        verifyFlow(driver);
+        QVERIFY(!question.isLoaded());
+        QCOMPARE(storedPlacement(), placementTexts(inTwips(expected)));
+    }
 };
 
 QTEST_MAIN(DesktopPlacementTest)

@@ -1,6 +1,7 @@
 // Where question windows open and what the first one saves: the stored placement, its defaults,
-// bad and off-screen values, minimised and maximised windows, "Exit", a second running copy,
-// a store that cannot be written, and the text form of the numbers.
+// bad, off-screen and oversized values, minimised and maximised windows, "Exit", a second running
+// copy, a store that cannot be written or is no regular file, a lock that cannot be taken, what
+// killed saves leave behind, the shape of the file, and the text form of the numbers.
 #include "support/driver.h"
 
 #include "app/module1.h"
@@ -12,7 +13,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -28,6 +31,7 @@
 #include <limits>
 #include <locale>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::Form;
@@ -58,28 +62,54 @@ QString storeFolder()
     return QFileInfo(storeFile()).path();
 }
 
-// Writes the store's file as another program or the learner's editor would.
-void writeStore(const Values &values)
+// Writes a file as another program or the learner's editor would.
+void writeFile(const QString &path, const QByteArray &text)
 {
-    QDir().mkpath(storeFolder());
-    QFile file(storeFile());
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+QByteArray settingsText(const Values &values)
+{
     QByteArray text = "[Settings]\n";
     for (const auto &[key, value] : values)
         text += key.toUtf8() + '=' + value.toUtf8() + '\n';
-    file.write(text);
+    return text;
+}
+
+void writeStore(const Values &values)
+{
+    writeFile(storeFile(), settingsText(values));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
 }
 
 QByteArray storeBytes()
 {
-    QFile file(storeFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    return fileBytes(storeFile());
 }
 
 QString stored(const char *key)
 {
     return platform::SettingsStore(title).read(section, QString::fromLatin1(key),
                                                QStringLiteral("(absent)"));
+}
+
+QStringList storedPlacement()
+{
+    return {stored("MainLeft"), stored("MainTop"), stored("MainWidth"), stored("MainHeight")};
+}
+
+QStringList placementTexts(const Form &form)
+{
+    return {settings::numberText(form.left()), settings::numberText(form.top()),
+            settings::numberText(form.width()), settings::numberText(form.height())};
 }
 
 Values with(Values values, const QString &key, const QString &text)
@@ -91,6 +121,12 @@ Values with(Values values, const QString &key, const QString &text)
     return values;
 }
 
+// A folder beside the store's own, for a store that the learner keeps elsewhere.
+QString elsewhereFolder()
+{
+    return QFileInfo(storeFolder()).path() + QStringLiteral("/elsewhere");
+}
+
 void removeStore()
 {
     const QFileInfo folder(storeFolder());
@@ -100,7 +136,31 @@ void removeStore()
         QDir(folder.filePath()).removeRecursively();
     else
         QFile::remove(folder.filePath());
+    QDir(elsewhereFolder()).removeRecursively();
 }
+
+bool makeOld(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite)
+           && file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                               QFileDevice::FileModificationTime);
+}
+
+// What the store can do wrong, one kind each.
+enum StoreFault {
+    HugeSize,
+    SizeLargerThanTheScreen,
+    LockThatCannotBeTaken,
+    StoreIsAFifo,
+    StoreIsAFolder,
+    StoreIsALinkToAFile,
+    TemporaryFileOfAKilledSave,
+};
+
+// A step that waits on the store at all waits a fraction of a second; this only tells a wait
+// without end (or one of half a minute, as for a stale lock) from that.
+constexpr qint64 stepLimitMs = 5000;
 
 // A second running copy of the program, reading or writing the store.
 QString runSecondCopy(const QStringList &arguments)
@@ -321,22 +381,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("top");
         QTest::addColumn<QString>("width");
         QTest::addColumn<QString>("height");
+        QTest::addColumn<bool>("fillsScreen");
         QTest::newRow("far above") << "3000"
                                    << "-100000"
                                    << "5250"
-                                   << "4500";
+                                   << "4500" << false;
         QTest::newRow("a screen far right") << "10000000"
                                             << "2250"
                                             << "5250"
-                                            << "4500";
+                                            << "4500" << false;
         QTest::newRow("title bar just above") << "3000"
                                               << "-4000"
                                               << "5250"
-                                              << "4500";
+                                              << "4500" << false;
         QTest::newRow("larger than the screen, far left") << "-10000000"
                                                           << "2250"
                                                           << "90000"
-                                                          << "60000";
+                                                          << "60000" << true;
     }
 
     void offScreenPlacementComesBackOnThePrimaryScreen()
@@ -345,28 +406,52 @@ private Q_SLOTS:
         QFETCH(QString, top);
         QFETCH(QString, width);
         QFETCH(QString, height);
+        QFETCH(bool, fillsScreen);
         writeStore({{QStringLiteral("MainLeft"), left},
                     {QStringLiteral("MainTop"), top},
                     {QStringLiteral("MainWidth"), width},
                     {QStringLiteral("MainHeight"), height}});
         const QByteArray before = storeBytes();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-        const QSize size(std::min(platform::toPixels(width.toDouble()), screen.width()),
-                         std::min(platform::toPixels(height.toDouble()), screen.height()));
 
+        // At the default place on the screen; one too large for that takes the whole screen.
         Form &first = shown("chapter1a");
-        QCOMPARE(outerPixels(first), QRect(screen.topLeft() + defaultPixels.topLeft(), size));
+        QCOMPARE(outerPixels(first), fillsScreen ? screen
+                                                 : QRect(screen.topLeft() + defaultPixels.topLeft(),
+                                                         usualPixels.size()));
         QCOMPARE(storeBytes(), before);
     }
 
-    void partlyVisibleWindowStaysWhereItIs()
+    void partlyVisibleWindowMovesJustOntoTheScreen_data()
     {
-        // The title bar's left part is on the screen: the learner can still reach it.
-        const int left = QGuiApplication::primaryScreen()->availableGeometry().right() - 100;
-        writeStore(with(usual, QStringLiteral("MainLeft"),
-                        settings::numberText(float(platform::toTwips(left)))));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QSize size = usualPixels.size();
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("right edge on the screen's edge")
+            << QPoint(screen.right() + 1 - size.width(), 150)
+            << QPoint(screen.right() + 1 - size.width(), 150);
+        QTest::newRow("right part beyond the screen")
+            << QPoint(screen.right() - 100, 150) << QPoint(screen.right() + 1 - size.width(), 150);
+        QTest::newRow("bottom beyond the screen")
+            << QPoint(200, screen.bottom() - 50)
+            << QPoint(200, screen.bottom() + 1 - size.height());
+        QTest::newRow("left part beyond the screen")
+            << QPoint(screen.left() - 100, 150) << QPoint(screen.left(), 150);
+    }
+
+    void partlyVisibleWindowMovesJustOntoTheScreen()
+    {
+        // The learner can reach the whole title bar, close box included; the size stays.
+        QFETCH(QPoint, stored);
+        QFETCH(QPoint, expected);
+        Values values = with(usual, QStringLiteral("MainLeft"),
+                             settings::numberText(float(platform::toTwips(stored.x()))));
+        values = with(values, QStringLiteral("MainTop"),
+                      settings::numberText(float(platform::toTwips(stored.y()))));
+        writeStore(values);
         Form &first = shown("chapter1a");
-        QCOMPARE(outerPixels(first), QRect(QPoint(left, usualPixels.y()), usualPixels.size()));
+        QCOMPARE(outerPixels(first), QRect(expected, usualPixels.size()));
     }
 
     void exitLeavesTheStoreAsItWas()
@@ -437,6 +522,174 @@ private Q_SLOTS:
         QVERIFY(m_main->isShown());
         QTest::qWait(20);
         QCOMPARE(finished.count(), 0);
+    }
+
+    void storeFaultsNeverStopTheWindow_data()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("huge finite size") << int(HugeSize) << screen;
+        QTest::newRow("size larger than the screen") << int(SizeLargerThanTheScreen) << screen;
+        QTest::newRow("lock that cannot be taken") << int(LockThatCannotBeTaken) << usualPixels;
+        QTest::newRow("store is a FIFO") << int(StoreIsAFifo) << defaultPixels;
+        QTest::newRow("store is a folder") << int(StoreIsAFolder) << defaultPixels;
+        QTest::newRow("link to a file elsewhere") << int(StoreIsALinkToAFile) << usualPixels;
+        QTest::newRow("temporary file of a killed save")
+            << int(TemporaryFileOfAKilledSave) << usualPixels;
+    }
+
+    void storeFaultsNeverStopTheWindow()
+    {
+        QFETCH(int, fault);
+        QFETCH(QRect, expected);
+        const QString lock = storeFile() + QStringLiteral(".lock");
+        const QString target = elsewhereFolder() + QStringLiteral("/Tavrel.conf");
+        const QString temporary = storeFile() + QStringLiteral(".QzXwVy");
+        switch (fault) {
+        case HugeSize:
+            writeStore(with(with(usual, QStringLiteral("MainWidth"), QStringLiteral("1e9")),
+                            QStringLiteral("MainHeight"), QStringLiteral("3.4e38")));
+            break;
+        case SizeLargerThanTheScreen:
+            writeStore(with(with(usual, QStringLiteral("MainWidth"), QStringLiteral("30000")),
+                            QStringLiteral("MainHeight"), QStringLiteral("20000")));
+            break;
+        case LockThatCannotBeTaken:
+            // A folder with something in it: nothing can take it away as a stale lock file.
+            writeStore(usual);
+            QVERIFY(QDir().mkpath(lock + QStringLiteral("/held")));
+            break;
+        case StoreIsAFifo:
+            QVERIFY(QDir().mkpath(storeFolder()));
+            QCOMPARE(::mkfifo(QFile::encodeName(storeFile()).constData(), 0600), 0);
+            break;
+        case StoreIsAFolder:
+            QVERIFY(QDir().mkpath(storeFile()));
+            break;
+        case StoreIsALinkToAFile:
+            writeFile(target, settingsText(usual));
+            QVERIFY(QDir().mkpath(storeFolder()));
+            QVERIFY(QFile::link(target, storeFile()));
+            break;
+        case TemporaryFileOfAKilledSave:
+            writeStore(usual);
+            writeFile(temporary, "[Settings]\nMainLe");
+            QVERIFY(makeOld(temporary));
+            break;
+        }
+        // Never read a FIFO here: it would wait for a writer.
+        const QByteArray before = fault == StoreIsAFifo ? QByteArray() : storeBytes();
+
+        QElapsedTimer step;
+        step.start();
+        Form &first = shown("chapter1a");
+        QVERIFY2(step.elapsed() < stepLimitMs, qPrintable(QString::number(step.elapsed())));
+        QVERIFY(first.isShown());
+        QCOMPARE(outerPixels(first), expected);
+        const QStringList shownPlacement = placementTexts(first);
+
+        step.restart();
+        click(first, "Command4");
+        QVERIFY(!first.isLoaded());
+        QVERIFY2(step.elapsed() < stepLimitMs, qPrintable(QString::number(step.elapsed())));
+
+        // What the save did, and the fault taken away where it stops saves.
+        switch (fault) {
+        case LockThatCannotBeTaken:
+            QCOMPARE(storeBytes(), before);
+            QVERIFY(QDir(lock).removeRecursively());
+            break;
+        case StoreIsAFifo: {
+            const QFileInfo fifo(storeFile());
+            QVERIFY(fifo.exists() && !fifo.isFile() && !fifo.isDir());
+            QVERIFY(QFile::remove(storeFile()));
+            break;
+        }
+        case StoreIsAFolder:
+            QVERIFY(QFileInfo(storeFile()).isDir());
+            QVERIFY(QDir(storeFile()).isEmpty());
+            QVERIFY(QDir(storeFile()).removeRecursively());
+            break;
+        case StoreIsALinkToAFile:
+            QVERIFY(QFileInfo(storeFile()).isSymLink());
+            QCOMPARE(storedPlacement(), shownPlacement);
+            QVERIFY(fileBytes(target).contains("MainLeft=" + shownPlacement[0].toUtf8() + '\n'));
+            break;
+        case TemporaryFileOfAKilledSave:
+            QVERIFY(!QFile::exists(temporary));
+            QCOMPARE(storedPlacement(), shownPlacement);
+            break;
+        default:
+            QCOMPARE(storedPlacement(), shownPlacement);
+            break;
+        }
+
+        // A later good save lands.
+        Form &again = shown("chapter1a");
+        again.setLeft(1800);
+        again.setTop(1350);
+        again.setWidth(6600);
+        again.setHeight(6750);
+        click(again, "Command4");
+        const QStringList moved{QStringLiteral("1800"), QStringLiteral("1350"),
+                                QStringLiteral("6600"), QStringLiteral("6750")};
+        QCOMPARE(storedPlacement(), moved);
+        QVERIFY(QFileInfo(storeFile()).isFile());
+        QCOMPARE(QFileInfo(storeFile()).isSymLink(), fault == StoreIsALinkToAFile);
+        QVERIFY(!QFile::exists(lock));
+    }
+
+    void onlyTemporaryFilesOfKilledSavesGo()
+    {
+        writeStore(usual);
+        struct Candidate
+        {
+            QString name;
+            bool old;
+            bool removed;
+        };
+        const QList<Candidate> candidates{
+            {QStringLiteral("Tavrel.conf.QzXwVy"), true, true},
+            {QStringLiteral("Tavrel.conf.qzxwvy"), true, true},
+            // A save of another running copy may still be writing it.
+            {QStringLiteral("Tavrel.conf.AbCdEf"), false, false},
+            {QStringLiteral("Tavrel.conf.bak"), true, false},
+            {QStringLiteral("Tavrel.conf.Ab1dEf"), true, false},
+            {QStringLiteral("Tavrel.conf.QzXwVy.txt"), true, false},
+            {QStringLiteral("Notes.conf.QzXwVy"), true, false},
+        };
+        for (const Candidate &candidate : candidates) {
+            const QString path = storeFolder() + QLatin1Char('/') + candidate.name;
+            writeFile(path, "[Settings]\n");
+            if (candidate.old)
+                QVERIFY(makeOld(path));
+        }
+        platform::SettingsStore(title).save(section, QStringLiteral("MainLeft"),
+                                            QStringLiteral("1800"));
+        QCOMPARE(stored("MainLeft"), QStringLiteral("1800"));
+        for (const Candidate &candidate : candidates) {
+            QVERIFY2(QFile::exists(storeFolder() + QLatin1Char('/') + candidate.name)
+                         != candidate.removed,
+                     qPrintable(candidate.name));
+        }
+    }
+
+    void saveKeepsEverythingElseInTheFile()
+    {
+        // Other sections and keys stay, values are kept exactly as written, and the file keeps
+        // its shape: sections in order of their names, keys likewise, a blank line between.
+        writeFile(storeFile(), "[Settings]\nMainLeft=1\nExtra=  keep me, as; it is  \n"
+                               "[Other]\nkey=a=b\n");
+        Form &first = shown("chapter1a");
+        first.setLeft(1800);
+        first.setTop(1350);
+        first.setWidth(6600);
+        first.setHeight(6750);
+        click(first, "Command4");
+        QCOMPARE(storeBytes(), QByteArray("[Other]\nkey=a=b\n\n[Settings]\nExtra=keep me, as; it "
+                                          "is\nMainHeight=6750\nMainLeft=1800\nMainTop=1350\n"
+                                          "MainWidth=6600\n"));
     }
 
     void numberText_data()
