@@ -125,13 +125,16 @@ QByteArray plainText(const Values &values)
 
 // A save killed between writing its temporary file and renaming it over the store leaves the
 // temporary file behind, named as QSaveFile names it: the store's name, a dot and six letters,
-// beside the file that a symbolic link leads to.
+// beside the file that a symbolic link leads to. Six small letters make a word as often as not
+// ("Tavrel.conf.backup"), a user's own copy: a name counts only with a capital among them,
+// which all but one in sixty-four temporary names have.
 void removeAbandonedTemporaryFiles(const QString &storeFile)
 {
     const QString target = QFileInfo(storeFile).canonicalFilePath();
     const QFileInfo store(target.isEmpty() ? storeFile : target);
-    const QRegularExpression temporaryName(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(store.fileName()) + QStringLiteral("\\.[A-Za-z]{6}")));
+    const QRegularExpression temporaryName(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(store.fileName())
+                                            + QStringLiteral("\\.(?=[a-z]*[A-Z])[A-Za-z]{6}")));
     const QDateTime abandonedBefore
         = QDateTime::currentDateTimeUtc().addSecs(-abandonedTemporaryFileSeconds);
     const QFileInfoList candidates = store.dir().entryInfoList(

@@ -5,6 +5,7 @@
 #include "platform/twips.h"
 
 #include <QGuiApplication>
+#include <QRegion>
 #include <QScreen>
 
 #include <algorithm>
@@ -41,23 +42,29 @@ float minimumOuterTwips(int frameMarginsPixels)
     return static_cast<float>(platform::toTwips(frameMarginsPixels + 1));
 }
 
-// A placement is used as stored when its outer frame lies wholly in the free area of a screen.
-// Otherwise the window goes to the screen that shows most of its title bar, or, when none shows
-// any of it, to the default place on the primary screen; there it is made no larger than the
-// free area and moved just far enough to lie inside it. So the title bar and the close box can
-// be reached, and the window system is never asked for a window far larger than any screen.
-void fitOnScreen(std::array<float, 4> &placement, int titleBarPixels)
+// A placement is used as stored when the window lies wholly in the free area of the screens,
+// all but the borders of its frame, which a maximised window on Windows puts beyond the
+// screen's edges. Otherwise the window goes to the screen that shows most of its title bar, or,
+// when none shows any of it, to the default place on the primary screen; there it is made no
+// larger than the free area and moved just far enough to lie inside it. So the title bar and
+// the close box can be reached, and the window system is never asked for a window far larger
+// than any screen.
+void fitOnScreen(std::array<float, 4> &placement, const QMargins &frameMargins)
 {
     using platform::toPixels;
     const QRect stored(toPixels(placement[0]), toPixels(placement[1]), toPixels(placement[2]),
                        toPixels(placement[3]));
     const auto screens = QGuiApplication::screens();
-    if (std::any_of(screens.begin(), screens.end(), [&](const QScreen *screen) {
-            return screen->availableGeometry().contains(stored);
-        }))
+    QRegion freeArea;
+    for (const QScreen *screen : screens)
+        freeArea += screen->availableGeometry();
+    // The border above the title bar is as thick as the one below the window.
+    const QRect withoutBorders = stored.marginsRemoved(QMargins(
+        frameMargins.left(), frameMargins.bottom(), frameMargins.right(), frameMargins.bottom()));
+    if (!withoutBorders.isEmpty() && QRegion(withoutBorders).subtracted(freeArea).isEmpty())
         return;
 
-    const QRect titleBar(stored.topLeft(), QSize(stored.width(), std::max(1, titleBarPixels)));
+    const QRect titleBar(stored.topLeft(), QSize(stored.width(), std::max(1, frameMargins.top())));
     const QScreen *target = nullptr;
     qint64 mostShown = 0;
     for (const QScreen *screen : screens) {
@@ -162,7 +169,7 @@ void restorePlacement(platform::Form &form, const platform::SettingsStore &store
         const std::optional<float> value = parseNumber(texts.at(static_cast<qsizetype>(i)));
         placement[i] = value && *value >= minimum[i] ? *value : fields[i].defaultValue;
     }
-    fitOnScreen(placement, margins.top());
+    fitOnScreen(placement, margins);
 
     form.setLeft(placement[0]);
     form.setTop(placement[1]);

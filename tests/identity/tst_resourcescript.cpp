@@ -61,7 +61,8 @@ std::optional<std::vector<Resource>> readResourceFile(const QByteArray &bytes)
         field = alignedToDword(field);
         const int language = file.word(field + 6);
         const qsizetype data = offset + headerSize;
-        if (headerSize < 32 || data + dataSize > bytes.size() || !type || !name)
+        if (headerSize < 32 || static_cast<std::int64_t>(data) + dataSize > bytes.size() || !type
+            || !name)
             return std::nullopt;
         if (first) {
             // The empty entry that marks a 32-bit resource file.

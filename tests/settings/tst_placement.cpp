@@ -31,8 +31,10 @@
 #include <limits>
 #include <locale>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using platform::Form;
 
@@ -43,12 +45,13 @@ const QString section = QStringLiteral("Settings");
 
 using Values = QList<QPair<QString, QString>>;
 
-// Outer frame in pixels of left 3000, top 2250, width 5250, height 4500 twips.
+// Outer frame in pixels of left 3000, top 2250, width 5250, height 5250 twips: tall enough for
+// the "End" button to lie inside a Windows frame too.
 const Values usual{{QStringLiteral("MainLeft"), QStringLiteral("3000")},
                    {QStringLiteral("MainTop"), QStringLiteral("2250")},
                    {QStringLiteral("MainWidth"), QStringLiteral("5250")},
-                   {QStringLiteral("MainHeight"), QStringLiteral("4500")}};
-const QRect usualPixels(200, 150, 350, 300);
+                   {QStringLiteral("MainHeight"), QStringLiteral("5250")}};
+const QRect usualPixels(200, 150, 350, 350);
 // 1000, 1000, 6500, 6500 twips at the nearest pixels.
 const QRect defaultPixels(67, 67, 433, 433);
 
@@ -259,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(form.window()));
         QCOMPARE(outerPixels(form), usualPixels);
         QCOMPARE(form.left(), 3000.0f);
-        QCOMPARE(form.height(), 4500.0f);
+        QCOMPARE(form.height(), 5250.0f);
     }
 
     void onlyOtherWindowsSaveNothing()
@@ -289,7 +292,9 @@ private Q_SLOTS:
     {
         Form &first = shown("chapter1a");
         first.window()->showMaximized();
-        QTRY_COMPARE(outerPixels(first), QGuiApplication::primaryScreen()->availableGeometry());
+        // Windows puts a maximised window's borders beyond the screen's edges.
+        QTRY_VERIFY(
+            outerPixels(first).contains(QGuiApplication::primaryScreen()->availableGeometry()));
         QCOMPARE(first.windowState(), platform::WindowState::Maximised);
         const QRect maximised = outerPixels(first);
         click(first, "Command4");
@@ -385,15 +390,15 @@ private Q_SLOTS:
         QTest::newRow("far above") << "3000"
                                    << "-100000"
                                    << "5250"
-                                   << "4500" << false;
+                                   << "5250" << false;
         QTest::newRow("a screen far right") << "10000000"
                                             << "2250"
                                             << "5250"
-                                            << "4500" << false;
+                                            << "5250" << false;
         QTest::newRow("title bar just above") << "3000"
                                               << "-4000"
                                               << "5250"
-                                              << "4500" << false;
+                                              << "5250" << false;
         QTest::newRow("larger than the screen, far left") << "-10000000"
                                                           << "2250"
                                                           << "90000"
@@ -503,8 +508,12 @@ private Q_SLOTS:
             QFile file(storeFolder());
             QVERIFY(file.open(QIODevice::WriteOnly));
         } else {
+#ifdef Q_OS_UNIX
             if (::geteuid() == 0)
                 QSKIP("permissions do not stop the superuser from writing");
+#else
+            QSKIP("a read-only folder does not stop Windows programs from writing in it");
+#endif
             writeStore(usual);
             QVERIFY(QFile::setPermissions(storeFolder(), QFile::ReadOwner | QFile::ExeOwner));
         }
@@ -532,9 +541,14 @@ private Q_SLOTS:
         QTest::newRow("huge finite size") << int(HugeSize) << screen;
         QTest::newRow("size larger than the screen") << int(SizeLargerThanTheScreen) << screen;
         QTest::newRow("lock that cannot be taken") << int(LockThatCannotBeTaken) << usualPixels;
+#ifdef Q_OS_UNIX
         QTest::newRow("store is a FIFO") << int(StoreIsAFifo) << defaultPixels;
+#endif
         QTest::newRow("store is a folder") << int(StoreIsAFolder) << defaultPixels;
+#ifdef Q_OS_UNIX
+        // Links on Windows are shortcut files, which no program follows by itself.
         QTest::newRow("link to a file elsewhere") << int(StoreIsALinkToAFile) << usualPixels;
+#endif
         QTest::newRow("temporary file of a killed save")
             << int(TemporaryFileOfAKilledSave) << usualPixels;
     }
@@ -562,7 +576,9 @@ private Q_SLOTS:
             break;
         case StoreIsAFifo:
             QVERIFY(QDir().mkpath(storeFolder()));
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(storeFile()).constData(), 0600), 0);
+#endif
             break;
         case StoreIsAFolder:
             QVERIFY(QDir().mkpath(storeFile()));
@@ -651,7 +667,8 @@ private Q_SLOTS:
         };
         const QList<Candidate> candidates{
             {QStringLiteral("Tavrel.conf.QzXwVy"), true, true},
-            {QStringLiteral("Tavrel.conf.qzxwvy"), true, true},
+            // A word of six small letters is a user's own copy, not a temporary file.
+            {QStringLiteral("Tavrel.conf.backup"), true, false},
             // A save of another running copy may still be writing it.
             {QStringLiteral("Tavrel.conf.AbCdEf"), false, false},
             {QStringLiteral("Tavrel.conf.bak"), true, false},
