@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev qtbase5-dev
-    fonts-gamaliel fonts-liberation
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qtbase5-dev libqt5x11extras5-dev
+    fonts-blankenburg fonts-freefont-ttf fonts-liberation
     xvfb openbox xdotool x11-utils python3
     desktop-file-utils binutils-mingw-w64-i686 cpp
 )

@@ -3,10 +3,20 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QStyleOption>
 #include <qdrawutil.h>
 
 namespace platform {
+namespace {
+
+QRect focusRectangle(const QRect &button)
+{
+    // Three pixels of face between it and the shaded edge; drawRect() outlines a rectangle
+    // along its left and top edges and one pixel outside its right and bottom ones.
+    return button.adjusted(4, 4, -5, -5);
+}
+
+} // namespace
 
 CommandButton::CommandButton(const QString &caption, QWidget *parent)
     : QPushButton(caption, parent)
@@ -36,11 +46,17 @@ void CommandButton::paintEvent(QPaintEvent *event)
     const QRect captionBox = pressed ? rect().translated(1, 1) : rect();
     painter.setPen(colours.color(QPalette::ButtonText));
     painter.drawText(captionBox, Qt::AlignCenter, text());
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(4, 4, -4, -4);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    // The focus shows once the learner uses the keyboard, as a dotted rectangle inside the
+    // face: the style's focus frame would tint the face, which keeps its own colour.
+    QStyleOption state;
+    state.initFrom(this);
+    if (state.state.testFlag(QStyle::State_HasFocus)
+        && state.state.testFlag(QStyle::State_KeyboardFocusChange)) {
+        QPen dots(colours.color(QPalette::ButtonText), 1);
+        dots.setDashPattern({1, 1});
+        painter.setPen(dots);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(focusRectangle(rect()));
     }
 }
 

@@ -1,27 +1,62 @@
 #include "fonts.h"
 
-#include <QFont>
 #include <QString>
 
+#include <span>
+
 namespace platform {
+namespace {
+
+struct Substitution
+{
+    const char *face;
+    const char *substitute;
+};
+
+#if defined(Q_OS_LINUX)
+// Exact fontconfig family names of Debian's packages (scripts/install-deps.sh). Each was
+// chosen for metrics that keep whole letters inside the boxes the layouts give them: the
+// black-letter face's declared ascent covers its tallest letter, so text set at a label's
+// top edge keeps its top row, and the serif face is short enough for two lines of a 24-point
+// prompt in its 1095-twip box, descenders included.
+constexpr Substitution linuxSubstitutions[] = {
+    {"Old English", "Blankenburg_UNZ1A"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Arial", "Liberation Sans"},
+    {"MS Serif", "FreeSerif"},
+};
+#endif
+
+std::span<const Substitution> substitutionsOfThisSystem()
+{
+#if defined(Q_OS_LINUX)
+    return linuxSubstitutions;
+#else
+    // Other systems keep their own font matching until they have a table of their own.
+    return {};
+#endif
+}
+
+} // namespace
 
 void installFontSubstitutions()
 {
-    struct Substitution
-    {
-        const char *face;
-        const char *substitute;
-    };
-    // The substitutes are exact fontconfig family names of Debian's packages.
-    static constexpr Substitution substitutions[] = {
-        {"Old English", "Gamaliel"},
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Arial", "Liberation Sans"},
-        {"MS Serif", "Liberation Serif"},
-    };
-    for (const Substitution &entry : substitutions)
+    for (const Substitution &entry : substitutionsOfThisSystem())
         QFont::insertSubstitution(QString::fromLatin1(entry.face),
                                   QString::fromLatin1(entry.substitute));
+}
+
+QFont fontFromSpec(const FontSpec &spec)
+{
+    QFont font(spec.face);
+    font.setPixelSize(fontPixelSize(spec.points));
+    font.setBold(spec.weight >= 700);
+    return font;
+}
+
+QFont formDefaultFont()
+{
+    return fontFromSpec({.face = QStringLiteral("MS Sans Serif"), .points = 8, .weight = 400});
 }
 
 } // namespace platform

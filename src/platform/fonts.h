@@ -1,5 +1,9 @@
 #pragma once
 
+#include "layout.h"
+
+#include <QFont>
+
 namespace platform {
 
 // The layouts name faces of the original platform. Where a face is missing, Qt's matching
@@ -7,5 +11,11 @@ namespace platform {
 // the closest face that the set-up installs. A face of the given name still wins where it
 // is installed. Call before any widget is created.
 void installFontSubstitutions();
+
+QFont fontFromSpec(const FontSpec &spec);
+
+// The font of a window whose layout stores none: what its labels and standard buttons draw
+// their text in. The layouts were drawn for it; a wider face would cut their captions.
+QFont formDefaultFont();
 
 } // namespace platform

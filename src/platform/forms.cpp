@@ -1,9 +1,10 @@
 #include "forms.h"
 
+#include "messagebox.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
@@ -152,12 +153,7 @@ void Forms::msgBox(const QString &text)
 {
     if (m_finished)
         return;
-    QMessageBox box(QMessageBox::NoIcon, m_applicationTitle, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    showMessageBox(m_applicationTitle, text);
 }
 
 void Forms::dispatch(const std::function<void()> &handler)

@@ -1,7 +1,11 @@
 #include "windowbuilder.h"
 
 #include "commandbutton.h"
+#include "fonts.h"
 #include "marquee.h"
+#if defined(Q_OS_LINUX)
+#include "x11windowhints.h"
+#endif
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -43,6 +47,17 @@ QWidget *createLabel(const ControlSpec &spec, QWidget *parent)
     }
     setColours(*label, spec);
     return label;
+}
+
+// The label takes the size of its text. Qt measures text by its advances, but a face that Qt
+// makes bold by thickening its strokes draws a column or two past them: make room for them.
+void sizeToText(QWidget &control)
+{
+    control.adjustSize();
+    if (const auto *label = qobject_cast<const QLabel *>(&control)) {
+        const QRect ink = label->fontMetrics().boundingRect(label->text());
+        control.resize(std::max(control.width(), ink.right() + 1), control.height());
+    }
 }
 
 QWidget *createButton(const ControlSpec &spec, QWidget *parent)
@@ -97,7 +112,9 @@ Qt::WindowFlags windowFlags(FrameStyle frame)
     case FrameStyle::Sizable:
         return Qt::Window;
     case FrameStyle::NoTitleDialog:
-        return Qt::SplashScreen | Qt::FramelessWindowHint;
+        // No title hint: no title bar, so no window menu or boxes either. A tool window has
+        // no task-bar button. On Windows the fixed-size hint gives the thin dialog frame.
+        return Qt::Tool | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
     }
     Q_UNREACHABLE();
 }
@@ -142,14 +159,6 @@ void setFocusOrder(const FormLayout &layout, QWidget &window)
 
 } // namespace
 
-QFont fontFromSpec(const FontSpec &spec)
-{
-    QFont font(spec.face);
-    font.setPixelSize(fontPixelSize(spec.points));
-    font.setBold(spec.weight >= 700);
-    return font;
-}
-
 std::unique_ptr<QWidget> buildWindow(const FormLayout &layout, const QString &objectName)
 {
     auto window = std::make_unique<QWidget>(nullptr, windowFlags(layout.frame));
@@ -159,7 +168,15 @@ std::unique_ptr<QWidget> buildWindow(const FormLayout &layout, const QString &ob
     colours.setColor(QPalette::Window, layout.background);
     window->setPalette(colours);
     window->setAutoFillBackground(true);
+    window->setFont(formDefaultFont());
     placeWindow(*window, layout);
+    if (layout.frame == FrameStyle::NoTitleDialog) {
+        // Its size is fixed: the learner cannot resize it by its border.
+        window->setFixedSize(window->size());
+#if defined(Q_OS_LINUX)
+        x11::requestBorderOnlyFrame(*window);
+#endif
+    }
 
     for (const ControlSpec &spec : layout.controls) {
         QWidget *parent = window.get();
@@ -172,7 +189,7 @@ std::unique_ptr<QWidget> buildWindow(const FormLayout &layout, const QString &ob
             control->setFont(fontFromSpec(*spec.font));
         control->setGeometry(toPixels(spec.place));
         if (spec.autoSize)
-            control->adjustSize();
+            sizeToText(*control);
         // Labels are drawn on the window's surface, beneath every other control.
         if (spec.kind == ControlKind::Label)
             control->lower();

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QFont;
 class QWidget;
 
 namespace platform {
@@ -12,7 +11,5 @@ namespace platform {
 // Builds a hidden top-level window from its layout: every control with its object name,
 // place, size, font, colours and focus order. The window is named objectName.
 std::unique_ptr<QWidget> buildWindow(const FormLayout &layout, const QString &objectName);
-
-QFont fontFromSpec(const FontSpec &spec);
 
 } // namespace platform

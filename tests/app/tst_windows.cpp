@@ -1,18 +1,92 @@
 // The splash, the main window and the chapter window on real widgets: their layouts as the
-// learner sees them, "Chapter1", "End" and "Exit".
+// learner sees them, "Chapter1", "End" and "Exit"; and on every window, captions and texts
+// that show whole.
 #include "app/module1.h"
+#include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/settingsstore.h"
+#include "quiz/questionform.h"
+#include "quiz/questiontable.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
 using platform::Form;
+
+namespace {
+
+// Where a control draws its text: the control rendered as it is against the same control
+// rendered without its text. Whatever the style draws around the text cancels out.
+template<typename Control>
+QRect textInk(Control &control)
+{
+    const QString text = control.text();
+    const QImage with = control.grab().toImage();
+    control.setText(QString());
+    const QImage without = control.grab().toImage();
+    control.setText(text);
+    QRect ink;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// The ink of a line of text drawn where nothing cuts it, its origin at the line's top left.
+QRect unclippedInk(const QFont &font, const QString &text)
+{
+    const QFontMetrics metrics(font);
+    const QPoint origin(metrics.height(), metrics.height());
+    QImage canvas(QSize(metrics.horizontalAdvance(text), metrics.height()) * 3,
+                  QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(origin + QPoint(0, metrics.ascent()), text);
+    }
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (canvas.pixel(x, y) != QColor(Qt::white).rgb())
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink.translated(-origin);
+}
+
+QString describe(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+// Every window of the program but the splash: the main window, the chapter window and the
+// eighty question windows.
+QStringList windowsWithTitleStrips()
+{
+    QStringList names{QStringLiteral("Form1"), QStringLiteral("Form101")};
+    for (const quiz::QuestionRow &row : quiz::questionTable())
+        names << row.window;
+    for (const QString &spare : quiz::spareWindowNames())
+        names << spare;
+    return names;
+}
+
+} // namespace
 
 class WindowsTest : public QObject
 {
@@ -34,10 +108,13 @@ private:
     }
 
 private Q_SLOTS:
+    // As the program does at start-up.
+    void initTestCase() { platform::installFontSubstitutions(); }
     void init()
     {
         m_forms = std::make_unique<platform::Forms>(QStringLiteral("Tavrel"));
         app::declareForms(*m_forms);
+        quiz::declareForms(*m_forms);
     }
     void cleanup()
     {
@@ -118,14 +195,107 @@ private Q_SLOTS:
         Form &splash = shown("frmSplash");
         auto *title = splash.control<QLabel>(QStringLiteral("lblProductName"));
         auto *warning = splash.control<QLabel>(QStringLiteral("lblWarning"));
-        // The product title takes the size of its text, its left edge where the layout puts it.
+        // The product title takes the size of its text, its left edge where the layout puts it,
+        // and shows whole letters: its ink is that of the text drawn where nothing cuts it.
         QCOMPARE(title->mapTo(splash.window(), QPoint()), QPoint(178, 80));
-        QCOMPARE(title->size(), title->sizeHint());
+        QCOMPARE(title->height(), title->sizeHint().height());
+        QVERIFY(title->width() >= title->sizeHint().width());
+        const QRect titleInk = textInk(*title);
+        QCOMPARE(titleInk, unclippedInk(title->font(), title->text()));
         QCOMPARE(title->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         // The warning keeps its box and fits it on one line.
         QCOMPARE(warning->size(), QSize(457, 13));
         QVERIFY(warning->fontMetrics().horizontalAdvance(warning->text()) <= warning->width());
-        QCOMPARE(splash.window()->windowFlags() & Qt::FramelessWindowHint, Qt::FramelessWindowHint);
+    }
+
+    void splashHasAFixedBorderAndNoTitleBar()
+    {
+        Form &splash = m_forms->form(QStringLiteral("frmSplash"));
+        m_forms->load(splash);
+        const QWidget *window = splash.window();
+        const Qt::WindowFlags flags = window->windowFlags();
+        // A frame, but no title bar, so no window menu and no boxes.
+        QCOMPARE(flags & Qt::FramelessWindowHint, Qt::WindowFlags());
+        QCOMPARE(flags & Qt::CustomizeWindowHint, Qt::CustomizeWindowHint);
+        QCOMPARE(flags
+                     & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                        | Qt::WindowCloseButtonHint),
+                 Qt::WindowFlags());
+        // No task-bar button; the border cannot resize it.
+        QCOMPARE(window->windowType(), Qt::Tool);
+        QCOMPARE(window->minimumSize(), QSize(497, 314));
+        QCOMPARE(window->maximumSize(), QSize(497, 314));
+    }
+
+    void captionsFitTheirButtons_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const QString &window : windowsWithTitleStrips())
+            QTest::newRow(qPrintable(window)) << window;
+    }
+
+    // Every button's caption shows whole, with a margin to the button's edges: standard
+    // buttons draw in the windows' default font, answer buttons in their own.
+    void captionsFitTheirButtons()
+    {
+        QFETCH(QString, window);
+        Form &form = m_forms->form(window);
+        m_forms->load(form);
+        const auto buttons = form.window()->findChildren<QAbstractButton *>();
+        QVERIFY(buttons.size() >= 2);
+        for (QAbstractButton *button : buttons) {
+            const QRect ink = textInk(*button);
+            const QRect inside = button->rect().adjusted(3, 2, -3, -2);
+            QVERIFY2(!ink.isEmpty() && inside.contains(ink),
+                     qPrintable(QStringLiteral("\"%1\" (%2): ink %3 in a %4x%5 button")
+                                    .arg(button->text(), button->objectName(), describe(ink))
+                                    .arg(button->width())
+                                    .arg(button->height())));
+        }
+    }
+
+    void standardButtonsDrawInTheWindowsDefaultFont()
+    {
+        Form &chapter = m_forms->form(QStringLiteral("Form101"));
+        m_forms->load(chapter);
+        const QFont font = chapter.control<QWidget>(QStringLiteral("Command5"))->font();
+        QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(font.pixelSize(), 11); // 8 points
+        QVERIFY(!font.bold());
+        QCOMPARE(QFontInfo(font).family(),
+                 QFontInfo(QFont(QStringLiteral("MS Sans Serif"))).family());
+    }
+
+    void labelsShowWholeLetters_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("label");
+        for (const QString &window : windowsWithTitleStrips()) {
+            QTest::newRow(qPrintable(window + QStringLiteral(" title strip")))
+                << window << QStringLiteral("Label2");
+            if (window.startsWith(QLatin1String("chapter1")))
+                QTest::newRow(qPrintable(window + QStringLiteral(" prompt")))
+                    << window << QStringLiteral("Label1");
+        }
+    }
+
+    // The title strip sets its text at its top edge, the prompt breaks its text into lines
+    // inside its border: no letter loses a row or a column at an edge that cuts it.
+    void labelsShowWholeLetters()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, label);
+        Form &form = m_forms->form(window);
+        m_forms->load(form);
+        auto *text = form.control<QLabel>(label);
+        QVERIFY(text);
+        const QRect ink = textInk(*text);
+        // What the window shows of the label: a title strip runs past its right edge.
+        const QRect shown = text->contentsRect().intersected(
+            QRect(text->mapFrom(form.window(), QPoint()), form.window()->size()));
+        QVERIFY2(!ink.isEmpty() && shown.adjusted(1, 1, -1, -1).contains(ink),
+                 qPrintable(QStringLiteral("\"%1\": ink %2, shown %3")
+                                .arg(text->text(), describe(ink), describe(shown))));
     }
 
     void chapter1OpensOneChapterWindow()

@@ -27,6 +27,7 @@ constexpr std::uint32_t gravityNorthWest = 1;
 constexpr std::uint32_t moveResizeAll = (1U << 8) | (1U << 9) | (1U << 10) | (1U << 11);
 constexpr std::uint32_t stateAdd = 1;
 constexpr std::uint32_t wmStateNormal = 1;
+constexpr std::uint32_t wmStateIconic = 3;
 
 } // namespace
 
@@ -136,6 +137,23 @@ QStringList WindowManager::windowTypes(Window window) const
     return atomList(window, "_NET_WM_WINDOW_TYPE");
 }
 
+QStringList WindowManager::allowedActions(Window window) const
+{
+    return atomList(window, "_NET_WM_ALLOWED_ACTIONS");
+}
+
+WindowManager::Window WindowManager::transientFor(Window window) const
+{
+    const auto owner = property32(m_connection.get(), window, XCB_ATOM_WM_TRANSIENT_FOR);
+    return owner && !owner->empty() ? owner->front() : 0;
+}
+
+bool WindowManager::isMinimised(Window window) const
+{
+    const auto state = property32(m_connection.get(), window, atom("WM_STATE"));
+    return state && !state->empty() && state->front() == wmStateIconic;
+}
+
 void WindowManager::sendToRoot(Window window, const char *message, std::uint32_t d0,
                                std::uint32_t d1, std::uint32_t d2, std::uint32_t d3,
                                std::uint32_t d4) const
@@ -180,6 +198,16 @@ void WindowManager::requestMaximised(Window window) const
 {
     sendToRoot(window, "_NET_WM_STATE", stateAdd, atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                atom("_NET_WM_STATE_MAXIMIZED_HORZ"), sourcePager);
+}
+
+void WindowManager::requestMinimised(Window window) const
+{
+    sendToRoot(window, "WM_CHANGE_STATE", wmStateIconic);
+}
+
+void WindowManager::requestActivated(Window window) const
+{
+    sendToRoot(window, "_NET_ACTIVE_WINDOW", sourcePager, XCB_CURRENT_TIME);
 }
 
 } // namespace desktop

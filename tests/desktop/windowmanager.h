@@ -33,12 +33,22 @@ public:
     std::optional<QRect> outerFrame(Window window) const;
     QStringList netWmState(Window window) const;
     QStringList windowTypes(Window window) const;
+    // What the window manager lets the learner do with the window (_NET_WM_ALLOWED_ACTIONS).
+    QStringList allowedActions(Window window) const;
+    // The window that the window belongs to (WM_TRANSIENT_FOR), or 0.
+    Window transientFor(Window window) const;
+    // Minimised (iconic) rather than on screen or withdrawn.
+    bool isMinimised(Window window) const;
 
     // The close box: the window manager asks the program to close the window.
     void requestClose(Window window) const;
     // Moves and resizes the outer frame, as a learner does by dragging it.
     void requestOuterFrame(Window window, const QRect &outer, const QMargins &extents) const;
     void requestMaximised(Window window) const;
+    // The minimise box, or the window menu's minimise command.
+    void requestMinimised(Window window) const;
+    // A click on the window's task-bar button: brings it back and gives it the focus.
+    void requestActivated(Window window) const;
 
 private:
     std::uint32_t atom(const char *name) const;

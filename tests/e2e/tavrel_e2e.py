@@ -92,6 +92,10 @@ def window_type(window):
     return run("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE")
 
 
+def net_wm_state(window):
+    return run("xprop", "-id", str(window), "_NET_WM_STATE")
+
+
 def client_rect(window):
     """Place of the client area on the screen and its size, in pixels."""
     # xwininfo gives the absolute place of the client area; xdotool's getwindowgeometry adds
@@ -290,14 +294,17 @@ def case_startup(program):
     windows = wait_for("the splash", program.windows, timeout=30.0, interval=0.005)
     check(len(windows) == 1, f"the splash should be the only window, got {len(windows)}")
     splash = windows[0]
-    check("_NET_WM_WINDOW_TYPE_SPLASH" in window_type(splash), "the splash is no splash window")
-    check(frame_extents(splash) == (0, 0, 0, 0), "the splash has a frame")
+    check("_NET_WM_STATE_SKIP_TASKBAR" in net_wm_state(splash),
+          "the splash does not ask to be left off the task bar")
+    left, right, top, bottom = frame_extents(splash)
+    check(0 < left <= 3 and left == right == top == bottom,
+          f"the splash's frame {frame_extents(splash)} is no thin border alone")
     x, y, w, h = client_rect(splash)
     check((w, h) == SPLASH_CLIENT, f"splash size {w}x{h}, expected {SPLASH_CLIENT}")
     screen_w, screen_h = screen_size()
     check(abs(x + w / 2 - screen_w / 2) <= 1 and abs(y + h / 2 - screen_h / 2) <= 1,
           f"the splash at {x},{y} is not centred on the {screen_w}x{screen_h} screen")
-    log(f"splash at {x},{y}, {w}x{h}, no frame")
+    log(f"splash at {x},{y}, {w}x{h}, frame {frame_extents(splash)}")
     main = start_to_main_window(program, report_delay=True)
     check(program.windows() == [main], "the main window should be the only window")
     click(main, MAIN_EXIT)
