@@ -4,10 +4,13 @@ xdotool, windows found by title and geometry as the window manager reports them.
 
 Run on a display of its own with a window manager (tests/desktop/with-desktop.sh):
     tavrel_e2e.py CASE PATH-TO-TAVREL
-Each case starts the program with an empty configuration folder of its own.
+    tavrel_e2e.py CASE PATH-TO-TAVREL.EXE --wine WINE-PREFIX
+Each case starts the program with an empty configuration folder of its own; the Windows program
+runs under Wine in a fresh copy of the given Wine prefix, whose per-user folder holds the store.
 """
 
 import configparser
+import getpass
 import os
 import re
 import shutil
@@ -23,6 +26,7 @@ SPLASH_SECONDS = 5.0
 MAIN_CHAPTER1 = (2880, 4080, 1335, 495)
 MAIN_EXIT = (2880, 5760, 1335, 495)
 CHAPTER_FIRST_QUESTION = (2400, 4080, 1215, 375)
+CHAPTER_END = (2280, 4560, 1455, 495)
 QUESTION_BUTTONS = {
     1: (2040, 2160, 2415, 615),
     2: (2040, 2760, 2415, 615),
@@ -46,6 +50,8 @@ CHAIN = [
 ]
 
 SETTINGS_KEYS = ("MainLeft", "MainTop", "MainWidth", "MainHeight")
+# 1000, 1000, 6500 and 6500 twips, the placement of an empty store, at the nearest pixels.
+DEFAULT_PLACEMENT = (67, 67, 433, 433)
 
 # How the learner closes a message box: Enter, Space on its focused OK button, or a click on OK.
 BOX_CLOSERS = ("Return", "space", "click")
@@ -140,11 +146,19 @@ def active_window():
 class Program:
     """One run of the executable, with the windows it has on screen."""
 
+    # Set for the Windows program: it runs under Wine, and `config` is a Wine prefix.
+    wine = False
+
     def __init__(self, executable, config):
         self.config = config
-        environment = dict(os.environ, XDG_CONFIG_HOME=config)
+        if Program.wine:
+            environment = dict(os.environ, WINEPREFIX=config, WINEARCH="win32", WINEDEBUG="-all")
+            command = ["wine", executable]
+        else:
+            environment = dict(os.environ, XDG_CONFIG_HOME=config)
+            command = [executable]
         self.started = time.monotonic()
-        self.process = subprocess.Popen([executable], env=environment)
+        self.process = subprocess.Popen(command, env=environment)
 
     def windows(self):
         """The program's windows that are on screen, oldest first."""
@@ -164,7 +178,7 @@ class Program:
 
     def message_box(self):
         boxes = [window for window in self.titled("Tavrel")
-                 if "_NET_WM_WINDOW_TYPE_DIALOG" in window_type(window)]
+                 if Program.wine or "_NET_WM_WINDOW_TYPE_DIALOG" in window_type(window)]
         return boxes[0] if len(boxes) == 1 else None
 
     def wait_exit(self, timeout=10.0):
@@ -180,6 +194,9 @@ class Program:
 
     @property
     def settings_file(self):
+        if Program.wine:
+            return os.path.join(self.config, "drive_c", "users", getpass.getuser(), "AppData",
+                                "Roaming", "Tavrel", "Tavrel.conf")
         return os.path.join(self.config, "Tavrel", "Tavrel.conf")
 
 
@@ -294,11 +311,16 @@ def case_startup(program):
     windows = wait_for("the splash", program.windows, timeout=30.0, interval=0.005)
     check(len(windows) == 1, f"the splash should be the only window, got {len(windows)}")
     splash = windows[0]
-    check("_NET_WM_STATE_SKIP_TASKBAR" in net_wm_state(splash),
-          "the splash does not ask to be left off the task bar")
-    left, right, top, bottom = frame_extents(splash)
-    check(0 < left <= 3 and left == right == top == bottom,
-          f"the splash's frame {frame_extents(splash)} is no thin border alone")
+    # Wine tells the window manager its own window types, not the toolkit's, and draws the
+    # frames of windows without a title bar itself.
+    if not Program.wine:
+        check("_NET_WM_STATE_SKIP_TASKBAR" in net_wm_state(splash),
+              "the splash does not ask to be left off the task bar")
+        left, right, top, bottom = frame_extents(splash)
+        check(0 < left <= 3 and left == right == top == bottom,
+              f"the splash's frame {frame_extents(splash)} is no thin border alone")
+    else:
+        check(frame_extents(splash) == (0, 0, 0, 0), "the splash has a frame")
     x, y, w, h = client_rect(splash)
     check((w, h) == SPLASH_CLIENT, f"splash size {w}x{h}, expected {SPLASH_CLIENT}")
     screen_w, screen_h = screen_size()
@@ -319,9 +341,22 @@ def case_chain(program, executable):
           f"chapter window client area at {client_rect(chapter)[:2]}")
     question = open_first_question(program, chapter)
 
+    # While the question is shown modally, "End" on the chapter window and "Exit" on the main
+    # window, brought to the front, do nothing.
+    for window, button in ((main, MAIN_EXIT), (chapter, CHAPTER_END)):
+        subprocess.run(["xdotool", "windowraise", str(window)], check=True)
+        time.sleep(0.2)
+        click(window, button)
+    time.sleep(0.5)
+    check(program.process.poll() is None, "\"Exit\" ended the program under a modal question")
+    check(sorted(program.windows()) == sorted([main, chapter, question]),
+          "a click on a window under a modal question did something")
+    activate(question)
+
     # The learner moves the first question window by its title bar and makes it larger by its
     # lower right corner: the placement saved is then none that the program could make up.
-    x, y, w, h = outer_rect(question)
+    opened = outer_rect(question)
+    x, y, w, h = opened
     drag((x + w // 2, y + 8), (70, 40), "the first question window")
     wait_for("the move to end", lambda: outer_rect(question)[:2] == (x + 70, y + 40))
     x, y, w, h = outer_rect(question)
@@ -354,7 +389,15 @@ def case_chain(program, executable):
 
     stored = settings(program)
     log(f"settings: {stored}")
-    expected = {key: str(value * TWIPS_PER_PIXEL) for key, value in zip(SETTINGS_KEYS, first_place)}
+    if Program.wine:
+        # Wine keeps a Windows frame of its own around the client area, a few pixels off the
+        # window manager's: what the store must show is the learner's move and resize, made
+        # from the default placement.
+        stored_pixels = [default + now - before
+                         for default, now, before in zip(DEFAULT_PLACEMENT, first_place, opened)]
+    else:
+        stored_pixels = first_place
+    expected = {key: str(value * TWIPS_PER_PIXEL) for key, value in zip(SETTINGS_KEYS, stored_pixels)}
     check(stored == expected, f"settings {stored}, expected {expected}")
 
     click(main, MAIN_EXIT)
@@ -425,12 +468,34 @@ CASES = {
 }
 
 
+def copy_wine_prefix(source, target):
+    """A prefix of the case's own, quick to make: Wine rewrites only its registry files, so the
+    hundreds of megabytes of its system folder are shared as hard links."""
+
+    def link_or_copy(from_path, to_path):
+        if from_path.endswith(".reg"):
+            return shutil.copy2(from_path, to_path)
+        return os.link(from_path, to_path)
+
+    shutil.copytree(source, target, symlinks=True, dirs_exist_ok=True,
+                    copy_function=link_or_copy)
+
+
 def main():
-    if len(sys.argv) != 3 or sys.argv[1] not in CASES:
-        print(f"usage: {sys.argv[0]} {{{'|'.join(CASES)}}} PATH-TO-TAVREL", file=sys.stderr)
+    arguments = sys.argv[1:]
+    wine_prefix = None
+    if len(arguments) == 4 and arguments[2] == "--wine":
+        wine_prefix = arguments.pop()
+        arguments.pop()
+    if len(arguments) != 2 or arguments[0] not in CASES:
+        print(f"usage: {sys.argv[0]} {{{'|'.join(CASES)}}} PATH-TO-TAVREL [--wine WINE-PREFIX]",
+              file=sys.stderr)
         return 2
-    name, executable = sys.argv[1], os.path.abspath(sys.argv[2])
+    name, executable = arguments[0], os.path.abspath(arguments[1])
     config = tempfile.mkdtemp(prefix="tavrel-e2e-")
+    if wine_prefix:
+        Program.wine = True
+        copy_wine_prefix(wine_prefix, config)
     program = Program(executable, config)
     try:
         case = CASES[name]
@@ -443,6 +508,8 @@ def main():
         return 1
     finally:
         program.stop()
+        if Program.wine:
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=config))
         shutil.rmtree(config, ignore_errors=True)
     print(f"PASS {name}")
     return 0
