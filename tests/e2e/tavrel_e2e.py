@@ -384,7 +384,15 @@ def case_chain(program, executable):
     wait_for("no question window left", lambda: not question_windows(program))
     check(sorted(program.titled("Form1")) == sorted([main, chapter]),
           "the main and the chapter window should be left")
-    wait_for("the chapter window to take the focus", lambda: active_window() == chapter)
+    if Program.wine:
+        # Wine hands the focus of a closed window to a window of its own that is not on screen,
+        # where Windows would activate the window beneath: the learner clicks the chapter window,
+        # and it answers.
+        open_first_question(program, chapter)
+        click(question_windows(program)[0], QUESTION_END)
+        wait_for("the question window to go", lambda: not question_windows(program))
+    else:
+        wait_for("the chapter window to take the focus", lambda: active_window() == chapter)
     log("back at the chapter window")
 
     stored = settings(program)
