@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include <QDirIterator>
+#include <QFontDatabase>
 #include <QString>
 
 #include <span>
@@ -27,20 +29,41 @@ constexpr Substitution linuxSubstitutions[] = {
 };
 #endif
 
+#if defined(Q_OS_WIN)
+// Windows has the program's sans and serif faces itself; the black-letter face is one the
+// program carries. Where a serif "MS Serif" is missing (Wine has none), a face of the same
+// short line height keeps two prompt lines whole.
+constexpr Substitution windowsSubstitutions[] = {
+    {"Old English", "Blankenburg_UNZ1A"},
+    {"MS Serif", "Liberation Serif"},
+};
+#endif
+
 std::span<const Substitution> substitutionsOfThisSystem()
 {
 #if defined(Q_OS_LINUX)
     return linuxSubstitutions;
+#elif defined(Q_OS_WIN)
+    return windowsSubstitutions;
 #else
     // Other systems keep their own font matching until they have a table of their own.
     return {};
 #endif
 }
 
+// Faces the program carries where the system lacks them, in the resources under :/fonts.
+void addCarriedFaces()
+{
+    QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
+    while (faces.hasNext())
+        QFontDatabase::addApplicationFont(faces.next());
+}
+
 } // namespace
 
 void installFontSubstitutions()
 {
+    addCarriedFaces();
     for (const Substitution &entry : substitutionsOfThisSystem())
         QFont::insertSubstitution(QString::fromLatin1(entry.face),
                                   QString::fromLatin1(entry.substitute));

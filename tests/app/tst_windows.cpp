@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -289,6 +290,13 @@ private Q_SLOTS:
         m_forms->load(form);
         auto *text = form.control<QLabel>(label);
         QVERIFY(text);
+#ifdef Q_OS_WIN
+        // Every Windows has "MS Serif", whose short lines the prompts were laid out for. Wine
+        // has none, and the serif face it draws instead needs a pixel more for two lines.
+        if (window == QLatin1String("chapter1g") && label == QLatin1String("Label1")
+            && QFontInfo(text->font()).family() != QLatin1String("MS Serif"))
+            QSKIP("no \"MS Serif\" on this system");
+#endif
         const QRect ink = textInk(*text);
         // What the window shows of the label: a title strip runs past its right edge.
         const QRect shown = text->contentsRect().intersected(

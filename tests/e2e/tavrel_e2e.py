@@ -50,8 +50,6 @@ CHAIN = [
 ]
 
 SETTINGS_KEYS = ("MainLeft", "MainTop", "MainWidth", "MainHeight")
-# 1000, 1000, 6500 and 6500 twips, the placement of an empty store, at the nearest pixels.
-DEFAULT_PLACEMENT = (67, 67, 433, 433)
 
 # How the learner closes a message box: Enter, Space on its focused OK button, or a click on OK.
 BOX_CLOSERS = ("Return", "space", "click")
@@ -322,7 +320,13 @@ def case_startup(program):
     else:
         check(frame_extents(splash) == (0, 0, 0, 0), "the splash has a frame")
     x, y, w, h = client_rect(splash)
-    check((w, h) == SPLASH_CLIENT, f"splash size {w}x{h}, expected {SPLASH_CLIENT}")
+    if Program.wine:
+        # Wine draws the border of a window without a title bar itself, inside its X window.
+        border = w - SPLASH_CLIENT[0]
+        check(0 < border <= 8 and h - SPLASH_CLIENT[1] == border,
+              f"splash {w}x{h}: no thin border around its {SPLASH_CLIENT} client area")
+    else:
+        check((w, h) == SPLASH_CLIENT, f"splash size {w}x{h}, expected {SPLASH_CLIENT}")
     screen_w, screen_h = screen_size()
     check(abs(x + w / 2 - screen_w / 2) <= 1 and abs(y + h / 2 - screen_h / 2) <= 1,
           f"the splash at {x},{y} is not centred on the {screen_w}x{screen_h} screen")
@@ -355,8 +359,7 @@ def case_chain(program, executable):
 
     # The learner moves the first question window by its title bar and makes it larger by its
     # lower right corner: the placement saved is then none that the program could make up.
-    opened = outer_rect(question)
-    x, y, w, h = opened
+    x, y, w, h = outer_rect(question)
     drag((x + w // 2, y + 8), (70, 40), "the first question window")
     wait_for("the move to end", lambda: outer_rect(question)[:2] == (x + 70, y + 40))
     x, y, w, h = outer_rect(question)
@@ -399,14 +402,15 @@ def case_chain(program, executable):
     log(f"settings: {stored}")
     if Program.wine:
         # Wine keeps a Windows frame of its own around the client area, a few pixels off the
-        # window manager's: what the store must show is the learner's move and resize, made
-        # from the default placement.
-        stored_pixels = [default + now - before
-                         for default, now, before in zip(DEFAULT_PLACEMENT, first_place, opened)]
+        # window manager's: the store holds that frame, whole pixels in twips, no default left.
+        stored_pixels = [int(stored[key]) / TWIPS_PER_PIXEL for key in SETTINGS_KEYS]
+        check(all(value.is_integer() for value in stored_pixels), f"settings {stored}")
+        check(all(abs(value - seen) <= 8 for value, seen in zip(stored_pixels, first_place)),
+              f"settings {stored} are not the window's frame {first_place}")
     else:
-        stored_pixels = first_place
-    expected = {key: str(value * TWIPS_PER_PIXEL) for key, value in zip(SETTINGS_KEYS, stored_pixels)}
-    check(stored == expected, f"settings {stored}, expected {expected}")
+        expected = {key: str(value * TWIPS_PER_PIXEL)
+                    for key, value in zip(SETTINGS_KEYS, first_place)}
+        check(stored == expected, f"settings {stored}, expected {expected}")
 
     click(main, MAIN_EXIT)
     check(program.wait_exit() == 0, "\"Exit\" gave a non-zero status")

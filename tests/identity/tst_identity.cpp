@@ -7,13 +7,13 @@
 #include "app/module1.h"
 #include "platform/form.h"
 #include "platform/forms.h"
+#include "platform/settingsstore.h"
 #include "quiz/questionform.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -22,9 +22,15 @@ class IdentityTest : public QObject
     Q_OBJECT
 
 private:
+    // The per-user folder the store's own folder lies in: ~/.config on Linux, the roaming
+    // application-data folder on Windows.
     static QString configFolder()
     {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QDir folder
+            = QFileInfo(platform::SettingsStore(app::identity::applicationTitle()).fileName())
+                  .dir();
+        folder.cdUp();
+        return folder.path();
     }
 
     static void writeFile(const QString &relativePath, const QByteArray &text)
@@ -36,13 +42,28 @@ private:
         file.write(text);
     }
 
+    // The folders of the program's names; the rest of the user's folder is not the test's.
+    // Windows does not tell names apart by letter case: the executable's name, "tavrel", is
+    // the title's there.
+    static QStringList namedFolders()
+    {
+#ifdef Q_OS_WIN
+        return {QStringLiteral("Tavrel"), QStringLiteral("Norvane")};
+#else
+        return {QStringLiteral("Tavrel"), QStringLiteral("tavrel"), QStringLiteral("Norvane")};
+#endif
+    }
+
     static QStringList configFiles()
     {
         QStringList files;
-        QDirIterator entries(configFolder(), QDir::Files | QDir::Hidden,
-                             QDirIterator::Subdirectories);
-        while (entries.hasNext())
-            files << QDir(configFolder()).relativeFilePath(entries.next());
+        const QDir config(configFolder());
+        for (const QString &folder : namedFolders()) {
+            QDirIterator entries(config.filePath(folder), QDir::Files | QDir::Hidden,
+                                 QDirIterator::Subdirectories);
+            while (entries.hasNext())
+                files << config.relativeFilePath(entries.next());
+        }
         files.sort();
         return files;
     }
@@ -71,11 +92,17 @@ private Q_SLOTS:
 
     void placementLivesInTheFileNamedAfterTheTitle()
     {
-        QDir(configFolder()).removeRecursively();
+        for (const QString &folder : namedFolders())
+            QDir(QDir(configFolder()).filePath(folder)).removeRecursively();
         // Stores under the executable's and the company's names are not the program's.
         const QByteArray elsewhere = "[Settings]\nMainLeft=3000\nMainTop=2250\n"
                                      "MainWidth=5250\nMainHeight=4500\n";
+        QStringList expectedFiles{QStringLiteral("Norvane/Tavrel.conf"),
+                                  QStringLiteral("Tavrel/Tavrel.conf")};
+#ifndef Q_OS_WIN
         writeFile(QStringLiteral("tavrel/tavrel.conf"), elsewhere);
+        expectedFiles << QStringLiteral("tavrel/tavrel.conf");
+#endif
         writeFile(QStringLiteral("Norvane/Tavrel.conf"), elsewhere);
 
         platform::Forms forms(app::identity::applicationTitle());
@@ -90,9 +117,7 @@ private Q_SLOTS:
         question.setLeft(1500);
         forms.unload(question);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(configFiles(), QStringList({QStringLiteral("Norvane/Tavrel.conf"),
-                                             QStringLiteral("Tavrel/Tavrel.conf"),
-                                             QStringLiteral("tavrel/tavrel.conf")}));
+        QCOMPARE(configFiles(), expectedFiles);
         QFile saved(QDir(configFolder()).filePath(QStringLiteral("Tavrel/Tavrel.conf")));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray text = saved.readAll();

@@ -51,7 +51,11 @@ void Driver::poll()
         // The action may start a nested event loop (a modal show, a message box). Run it from
         // a timer of its own: Qt does not fire a timer again while its handler is still running,
         // and the polling timer must go on firing inside that loop.
-        QTimer::singleShot(0, this, [action = std::move(m_steps.front().action)] { action(); });
+        ++m_actionsPending;
+        QTimer::singleShot(0, this, [this, action = std::move(m_steps.front().action)] {
+            action();
+            --m_actionsPending;
+        });
         m_steps.pop_front();
         m_waitedMs = 0;
         return;

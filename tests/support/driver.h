@@ -28,7 +28,8 @@ public:
     // Waits for the program's message box, records its caption and text, and presses OK.
     Driver &acceptMessageBox(QString *text = nullptr, QString *caption = nullptr);
 
-    bool finished() const { return m_steps.empty(); }
+    // Every step has been taken and its action has run.
+    bool finished() const { return m_steps.empty() && m_actionsPending == 0; }
     bool failed() const { return !m_failure.isEmpty(); }
     const QString &failure() const { return m_failure; }
 
@@ -50,6 +51,7 @@ private:
     int m_timeoutMs;
     int m_pollMs;
     qint64 m_waitedMs = 0;
+    int m_actionsPending = 0;
     QString m_failure;
 };
 
