@@ -30,12 +30,18 @@ constexpr Substitution linuxSubstitutions[] = {
 #endif
 
 #if defined(Q_OS_WIN)
-// Windows has the program's sans and serif faces itself; the black-letter face is one the
-// program carries. Where a serif "MS Serif" is missing (Wine has none), a face of the same
-// short line height keeps two prompt lines whole.
+// Windows has the program's sans and serif faces, and the dialog face of its message boxes,
+// itself; the black-letter face is one the program carries. Each face falls back in the order
+// given: first to the faces of Windows that stand in for it, then to the Liberation faces of
+// the same measures that Wine finds on the system it runs on, where the Windows faces are
+// missing (Wine has no "MS Serif", and its "Tahoma" is not always installed). Without them,
+// font matching would end on the first face in alphabetical order, whatever it is.
 constexpr Substitution windowsSubstitutions[] = {
-    {"Old English", "Blankenburg_UNZ1A"},
-    {"MS Serif", "Liberation Serif"},
+    {"Old English", "Blankenburg_UNZ1A"},  {"MS Sans Serif", "Microsoft Sans Serif"},
+    {"MS Sans Serif", "Liberation Sans"},  {"MS Serif", "Liberation Serif"},
+    {"Arial", "Liberation Sans"},          {"MS Shell Dlg", "Tahoma"},
+    {"MS Shell Dlg", "Liberation Sans"},   {"MS Shell Dlg 2", "Tahoma"},
+    {"MS Shell Dlg 2", "Liberation Sans"},
 };
 #endif
 
