@@ -80,7 +80,12 @@ qt_configure=(
     -no-feature-sessionmanager -no-feature-printer
     -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
     -no-feature-movie -no-feature-imageformat_ppm -no-feature-imageformat_xbm
-    -no-feature-vulkan -no-feature-directwrite
+    -no-feature-vulkan -no-feature-directwrite -no-feature-big_codecs
+    -no-feature-graphicsview -no-feature-graphicseffect -no-feature-style-fusion
+    -no-feature-gestures -no-feature-statemachine -no-feature-systemtrayicon
+    -no-feature-sharedmemory -no-feature-systemsemaphore -no-feature-mdiarea
+    -no-feature-calendarwidget -no-feature-wizard -no-feature-colordialog
+    -no-feature-fontdialog -no-feature-filedialog
 )
 
 qt_source_version() {
