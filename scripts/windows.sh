@@ -34,7 +34,7 @@ install_packages() {
     local packages=(
         build-essential cmake ninja-build perl python3 xz-utils dpkg-dev
         g++-mingw-w64-i686 gcc-mingw-w64-i686 binutils-mingw-w64-i686 python3-pefile
-        wine wine32:i386 xvfb openbox xdotool x11-utils imagemagick fonts-liberation
+        wine wine32:i386 xvfb openbox xdotool x11-utils fonts-liberation
     )
     local missing=()
     for package in "${packages[@]}"; do
@@ -71,6 +71,7 @@ qt_configure=(
     -xplatform win32-g++ -device-option CROSS_COMPILE=i686-w64-mingw32-
     -static -static-runtime -release -optimize-size -opensource -confirm-license
     -nomake examples -nomake tests
+    # Windows's own font engine draws the text, and the raster engine paints the windows.
     -no-opengl -no-dbus -no-icu -no-freetype
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz
     -no-sql-sqlite -no-sql-odbc -no-sql-psql -no-sql-mysql
@@ -129,7 +130,7 @@ build_qt() {
         ./configure -prefix "$work/prefix" "${qt_configure[@]}" >"$work/configure.log" 2>&1 \
             || { tail -40 "$work/configure.log" >&2; fail "Qt's configure failed"; }
         make >"$work/make.log" 2>&1 || {
-            grep -E -B2 -A6 'error:|Error [0-9]' "$work/make.log" | head -60 >&2
+            grep -E -B2 -A6 'error:|Error [0-9]' "$work/make.log" | head -60 >&2 || true
             fail "Qt's build failed"
         }
         make install >"$work/install.log" 2>&1 || fail "Qt's install failed"
