@@ -57,6 +57,7 @@ std::span<const Substitution> substitutionsOfThisSystem()
 #endif
 }
 
+#if defined(Q_OS_WIN)
 // Faces the program carries where the system lacks them, in the resources under :/fonts.
 void addCarriedFaces()
 {
@@ -64,12 +65,15 @@ void addCarriedFaces()
     while (faces.hasNext())
         QFontDatabase::addApplicationFont(faces.next());
 }
+#endif
 
 } // namespace
 
 void installFontSubstitutions()
 {
+#if defined(Q_OS_WIN)
     addCarriedFaces();
+#endif
     for (const Substitution &entry : substitutionsOfThisSystem())
         QFont::insertSubstitution(QString::fromLatin1(entry.face),
                                   QString::fromLatin1(entry.substitute));

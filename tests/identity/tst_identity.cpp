@@ -26,11 +26,11 @@ private:
     // application-data folder on Windows.
     static QString configFolder()
     {
-        QDir folder
+        const QString storeFolder
             = QFileInfo(platform::SettingsStore(app::identity::applicationTitle()).fileName())
-                  .dir();
-        folder.cdUp();
-        return folder.path();
+                  .path();
+        // Taken from the path alone: none of these folders need exist yet.
+        return QFileInfo(storeFolder).path();
     }
 
     static void writeFile(const QString &relativePath, const QByteArray &text)

@@ -19,8 +19,10 @@ import time
 
 KEYS = ("MainLeft", "MainTop", "MainWidth", "MainHeight")
 NUMBER = re.compile(r"-?\d+(\.\d+)?")
-# How a save names the temporary file that replaces the settings file once it is whole.
-TEMPORARY = re.compile(r"Tavrel\.conf\.[A-Za-z]{6}")
+# How a save names the temporary file that replaces the settings file once it is whole, as the
+# next save takes it for a killed save's: six letters with a capital among them (six small
+# letters may be a user's own copy, "Tavrel.conf.backup", which stays).
+TEMPORARY = re.compile(r"Tavrel\.conf\.(?=[a-z]*[A-Z])[A-Za-z]{6}")
 # A save takes milliseconds; one that waits this long is stuck on a lock.
 STALL_SECONDS = 5.0
 
