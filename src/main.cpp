@@ -4,6 +4,7 @@
 #include "platform/displayplatform.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
+#include "platform/steptrace.h"
 #include "quiz/questionform.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     // last window is hidden: the runtime decides that.
     application.setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
+    const platform::StepTraceWatcher stepTrace;
 
     platform::Forms forms(app::identity::applicationTitle());
     app::declareForms(forms);

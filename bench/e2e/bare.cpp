@@ -1,34 +1,151 @@
-// The baseline the benchmarks hold the program against: a bare Qt Widgets program, one window
-// with one button. Pressing the button puts a new window in the old one's place, as a right
-// answer does in the quiz.
+// The baseline the benchmarks hold the program against: a bare Qt Widgets program that does
+// the visible work of the quiz's step from a right answer. Its window carries as many controls
+// as a question window, two labels and four buttons; pressing the focused button opens a message
+// box, and once the box is closed the window goes and a new one like it, in its place, is shown
+// modally. With TAVREL_TRACE_STEPS set it writes the marks that the quiz writes at the same
+// moments (a key reaching the box, a window's first paint), so that both are timed alike.
 #include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
-#include <functional>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+bool tracing()
+{
+    static const bool enabled = qEnvironmentVariableIsSet("TAVREL_TRACE_STEPS");
+    return enabled;
+}
+
+void mark(const char *phase, const QString &window)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(
+        stderr, "tavrel-trace %lld %s %s\n",
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+        phase, qPrintable(window));
+}
+
+// Marks a key that reaches a message box.
+class BoxKeyMarker : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::KeyPress && widget
+            && qobject_cast<QMessageBox *>(widget->window()))
+            mark("box-key", QStringLiteral("-"));
+        return false;
+    }
+};
+
+class BareWindow : public QWidget
+{
+public:
+    explicit BareWindow(int number)
+    {
+        setObjectName(QStringLiteral("Bare%1").arg(number));
+        setWindowTitle(QStringLiteral("Bare"));
+        resize(448, 405);
+        new QLabel(QStringLiteral("Title"), this);
+        (new QLabel(QStringLiteral("Question %1").arg(number), this))
+            ->setGeometry(152, 96, 129, 49);
+        for (int row = 0; row < 3; ++row) {
+            auto *answer = new QPushButton(QStringLiteral("Answer %1").arg(row + 1), this);
+            answer->setGeometry(136, 144 + 40 * row, 161, 41);
+            if (row == 0)
+                m_next = answer;
+        }
+        (new QPushButton(QStringLiteral("End"), this))->setGeometry(136, 264, 161, 25);
+        m_next->setFocus();
+    }
+
+    QPushButton *nextButton() const { return m_next; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QWidget::paintEvent(event);
+        if (tracing() && !m_painted) {
+            m_painted = true;
+            // The window's own paint comes first; its controls follow, and then the whole is
+            // flushed to the screen before the event loop turns again.
+            QTimer::singleShot(0, this, [name = objectName()] { mark("painted", name); });
+        }
+    }
+
+private:
+    QPushButton *m_next = nullptr;
+    bool m_painted = false;
+};
+
+class Bare
+{
+public:
+    void showFirst()
+    {
+        m_window = create();
+        m_window->show();
+    }
+
+private:
+    std::unique_ptr<BareWindow> create()
+    {
+        auto window = std::make_unique<BareWindow>(++m_count);
+        QObject::connect(window->nextButton(), &QPushButton::clicked, window.get(),
+                         [this] { answer(); });
+        return window;
+    }
+
+    void answer()
+    {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrel"), QStringLiteral("Good Job"),
+                        QMessageBox::Ok, m_window.get());
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+
+        // The old window's button is still inside its click handler: hide the window now and
+        // hand it to the event loop to delete.
+        const QRect place = m_window->geometry();
+        m_window->hide();
+        m_window.release()->deleteLater();
+        if (m_modalShow)
+            m_modalShow->exit();
+
+        m_window = create();
+        m_window->setGeometry(place);
+        m_window->setWindowModality(Qt::ApplicationModal);
+        m_window->show();
+        QEventLoop loop;
+        QEventLoop *const outer = m_modalShow;
+        m_modalShow = &loop;
+        loop.exec();
+        m_modalShow = outer;
+    }
+
+    std::unique_ptr<BareWindow> m_window;
+    QEventLoop *m_modalShow = nullptr;
+    int m_count = 0;
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    std::unique_ptr<QWidget> window;
-    std::function<void()> replaceWindow = [&window, &replaceWindow] {
-        auto next = std::make_unique<QWidget>();
-        next->setWindowTitle(QStringLiteral("Bare"));
-        next->resize(448, 405);
-        auto *button = new QPushButton(QStringLiteral("Next"), next.get());
-        button->setGeometry(136, 144, 161, 41);
-        QObject::connect(button, &QPushButton::clicked, next.get(),
-                         [&replaceWindow] { replaceWindow(); });
-        next->show();
-        if (window) {
-            // The old window's button is still inside its click handler: hand the window to
-            // the event loop to delete.
-            window->hide();
-            window.release()->deleteLater();
-        }
-        window = std::move(next);
-    };
-    replaceWindow();
+    BoxKeyMarker boxKeys;
+    if (tracing())
+        application.installEventFilter(&boxKeys);
+    Bare bare;
+    bare.showFirst();
     return application.exec();
 }

@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
-"""Measures the real program beside a bare Qt Widgets program and prints a table of figures,
+"""Measures the real program beside a bare Qt Widgets program and prints tables of figures,
 each the median of several runs. Figures only: nothing here passes or fails.
 
 Run on a display of its own with a window manager (tests/desktop/with-desktop.sh):
     compare.py [--runs N] PATH-TO-TAVREL PATH-TO-BARE_QT
+    compare.py [--runs N] --wine WINE-PREFIX PATH-TO-TAVREL.EXE PATH-TO-BARE_QT.EXE
 
-A window counts as painted once the window manager shows it (mapped and viewable): both
-programs draw their first frame as they are mapped, and both are measured the same way.
+Each run starts each program twice. A timed start writes the step trace (TAVREL_TRACE_STEPS):
+both programs mark the moment a key reaches a message box and each window's first paint, and
+the quiz marks every phase in between, on the monotonic clock that this script reads too. A
+quiet start, without the trace, gives the processor time of the idle main window and the peak
+resident memory after a pass through the chain.
+
+The bare program does the visible work of the quiz's step from a right answer: a message box
+closed with Enter, then a window with as many controls as a question window, in the old one's
+place, shown modally.
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import statistics
@@ -25,6 +34,32 @@ import tavrel_e2e as e2e  # noqa: E402
 
 IDLE_SECONDS = 10.0
 TICKS = os.sysconf("SC_CLK_TCK")
+TRACE_VARIABLE = "TAVREL_TRACE_STEPS"
+PAUSE_SECONDS = 5.0
+BARE_STEPS = len(e2e.CHAIN) - 1
+
+# The phases of the quiz's step from a right answer, each from the mark before it to its own;
+# together they make the whole step, from the key on the praise box to the next window's first
+# paint.
+STEP_PHASES = [
+    ("key on the box to the box closed", "box-closed"),
+    ("box closed to the handler resumed", "box-returned"),
+    ("unload and save", "unloaded"),
+    ("load: building the controls", "built"),
+    ("load: restoring the placement", "restored"),
+    ("show to mapped", "exposed"),
+    ("mapped to first paint flushed", "painted"),
+]
+# From the end of the start-up pause to the main window's first paint.
+START_PHASES = [
+    ("loading the main window, its marquee with it", "built"),
+    ("unloading the splash", "unloaded"),
+    ("show to mapped", "exposed"),
+    ("mapped to first paint flushed", "painted"),
+]
+
+
+# --- the processes ---------------------------------------------------------------------------
 
 
 def cpu_ticks(pid):
@@ -48,80 +83,232 @@ def idle_cpu_share(pid):
     return 100.0 * (cpu_ticks(pid) - before) / (TICKS * IDLE_SECONDS)
 
 
-def first_visible(program, poll=0.002, timeout=30.0):
-    return e2e.wait_for("a first window", program.windows, timeout=timeout, interval=poll)
+@contextlib.contextmanager
+def started(executable, trace_path=None):
+    """The program started with an empty configuration of its own (under Wine, a fresh copy of
+    the prefix), writing its step trace to trace_path if one is given."""
+    config = tempfile.mkdtemp(prefix="tavrel-bench-")
+    if e2e.Program.wine:
+        e2e.copy_wine_prefix(started.wine_prefix, config)
+    saved_stderr = os.dup(2)
+    try:
+        if trace_path:
+            os.environ[TRACE_VARIABLE] = "1"
+            with open(trace_path, "w") as trace:
+                os.dup2(trace.fileno(), 2)
+        program = e2e.Program(executable, config)
+    finally:
+        os.dup2(saved_stderr, 2)
+        os.close(saved_stderr)
+        os.environ.pop(TRACE_VARIABLE, None)
+    try:
+        yield program
+    finally:
+        program.stop()
+        if e2e.Program.wine:
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=config))
+        shutil.rmtree(config, ignore_errors=True)
+
+
+started.wine_prefix = None
+
+
+def first_visible(program, timeout=60.0):
+    return e2e.wait_for("a first window", program.windows, timeout=timeout, interval=0.002)
 
 
 def new_window(program, title, old, timeout=10.0):
     return e2e.wait_for(f"a new window \"{title}\"",
                         lambda: [w for w in program.titled(title) if w not in old],
-                        timeout=timeout, interval=0.002)
+                        timeout=timeout, interval=0.005)
 
 
-def measure_tavrel(executable):
-    config = tempfile.mkdtemp(prefix="tavrel-bench-")
-    program = e2e.Program(executable, config)
+def key(name):
+    subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
+
+
+def count_painted(trace_path):
+    with open(trace_path, errors="replace") as file:
+        return sum(" painted " in line for line in file)
+
+
+def close_praise_box(program, trace_path=None):
+    """Closes the praise box with Enter. With a trace, waits until the program has painted its
+    next window: the file is read, not the X server asked, so that nothing but the two
+    programs and the window manager keeps the server busy during the step."""
+    box = e2e.wait_for("the praise box", program.message_box, interval=0.005)
+    e2e.wait_for("the box to take the focus", lambda: e2e.active_window() == box,
+                 interval=0.005)
+    painted = count_painted(trace_path) if trace_path else 0
+    key("Return")
+    if trace_path:
+        e2e.wait_for("the next window's first paint",
+                     lambda: count_painted(trace_path) > painted, interval=0.005)
+
+
+def tavrel_chain(program, trace_path=None):
+    """One pass through the chain from start-up; returns the main window."""
+    main = e2e.wait_for("the main window", lambda: program.titled("Form1"), timeout=60.0,
+                        interval=0.005)[0]
+    chapter = e2e.open_chapter_window(program, main)
+    question = e2e.open_first_question(program, chapter)
+    for number, step in enumerate(e2e.CHAIN):
+        e2e.click(question, e2e.QUESTION_BUTTONS[step["right"]])
+        last = number + 1 == len(e2e.CHAIN)
+        close_praise_box(program, None if last else trace_path)
+        if last:
+            break
+        question = new_window(program, "Project1", [question])[0]
+        e2e.wait_for("the question window to take the focus",
+                     lambda: e2e.active_window() == question)
+    e2e.wait_for("the chain to end", lambda: not e2e.question_windows(program))
+    return main
+
+
+def bare_steps(program, trace_path=None):
+    window = first_visible(program)[0]
+    for _ in range(BARE_STEPS):
+        e2e.wait_for("the window to take the focus", lambda: e2e.active_window() == window)
+        key("space")
+        close_praise_box(program, trace_path)
+        window = new_window(program, "Bare", [window])[0]
+    e2e.wait_for("the last window to take the focus", lambda: e2e.active_window() == window)
+
+
+# --- the trace -------------------------------------------------------------------------------
+
+
+class Trace:
+    def __init__(self, path):
+        self.marks = []
+        with open(path, errors="replace") as file:
+            for line in file:
+                parts = line.split()
+                if len(parts) == 4 and parts[0] == "tavrel-trace":
+                    self.marks.append((int(parts[1]) / 1e9, parts[2], parts[3]))
+
+    def find(self, phase, window=None, after=float("-inf")):
+        for stamp, name, where in self.marks:
+            if stamp >= after and name == phase and (window is None or where == window):
+                return stamp
+        return None
+
+    def all(self, phase):
+        return [(stamp, where) for stamp, name, where in self.marks if name == phase]
+
+
+def first_paint_after(trace, stamp):
+    for painted, window in trace.all("painted"):
+        if painted >= stamp and window != "-":
+            return painted, window
+    return None, None
+
+
+def step_figures(trace, with_phases):
+    """Per step: key on the box to the next window's first paint, and the phases."""
+    steps = []
+    presses = [stamp for stamp, _ in trace.all("box-key")]
+    for number, pressed in enumerate(presses):
+        next_press = presses[number + 1] if number + 1 < len(presses) else float("inf")
+        painted, window = first_paint_after(trace, pressed)
+        if painted is None or painted > next_press:
+            continue  # the last box, whose step opens no window
+        step = {"step": painted - pressed}
+        if with_phases:
+            previous = pressed
+            for label, phase in STEP_PHASES:
+                # The old window is unloaded; the marks after it are the next window's.
+                of = None if phase.startswith("box") or phase == "unloaded" else window
+                at = trace.find(phase, of, pressed)
+                if at is None or at > painted:
+                    break
+                step[label] = at - previous
+                previous = at
+            corrected = trace.find("corrected", window, pressed)
+            step["corrections"] = int(corrected is not None and corrected < next_press)
+        steps.append(step)
+    return steps
+
+
+def start_figures(trace, started_at):
     figures = {}
-    try:
-        pid = program.process.pid
-        first_visible(program)
-        splash_seen = time.monotonic()
-        figures["start"] = splash_seen - program.started
-        main = e2e.wait_for("the main window", lambda: program.titled("Form1"), timeout=30.0,
-                            interval=0.002)[0]
-        figures["splash"] = time.monotonic() - splash_seen
-        figures["cpu"] = idle_cpu_share(pid)
-
-        chapter = e2e.open_chapter_window(program, main)
-        question = e2e.open_first_question(program, chapter)
-        steps = []
-        for number, step in enumerate(e2e.CHAIN):
-            e2e.click(question, e2e.QUESTION_BUTTONS[step["right"]])
-            box = e2e.wait_for("the praise box", program.message_box, interval=0.002)
-            e2e.wait_for("the box to take the focus", lambda: e2e.active_window() == box,
-                         interval=0.002)
-            pressed = time.monotonic()
-            subprocess.run(["xdotool", "key", "space"], check=True)
-            if number + 1 == len(e2e.CHAIN):
+    painted = trace.all("painted")
+    if painted:
+        figures["start"] = painted[0][0] - started_at
+    pause_start, pause_end = trace.find("pause-start"), trace.find("pause-end")
+    main_painted = trace.find("painted", "Form1")
+    if pause_start is not None and main_painted is not None:
+        figures["pause"] = main_painted - pause_start
+    if pause_end is not None:
+        figures["pause loop"] = pause_end - pause_start
+        previous = pause_end
+        for label, phase in START_PHASES:
+            window = "frmSplash" if phase == "unloaded" else "Form1"
+            at = trace.find(phase, window, pause_end)
+            if at is None:
                 break
-            question = new_window(program, "Project1", [question])[0]
-            steps.append(time.monotonic() - pressed)
-            e2e.wait_for("the question window to take the focus",
-                         lambda: e2e.active_window() == question)
-        e2e.wait_for("the chain to end", lambda: not e2e.question_windows(program))
-        figures["step"] = statistics.median(steps)
-        figures["memory"] = peak_resident_kilobytes(pid)
-        e2e.activate(main)
-        e2e.click(main, e2e.MAIN_EXIT)
-        program.wait_exit()
-    finally:
-        program.stop()
-        shutil.rmtree(config, ignore_errors=True)
+            figures[label] = at - previous
+            previous = at
     return figures
 
 
-def measure_bare(executable):
-    config = tempfile.mkdtemp(prefix="bare-bench-")
-    program = e2e.Program(executable, config)
+# --- the runs --------------------------------------------------------------------------------
+
+
+def measure_tavrel(executable, quiet):
     figures = {}
+    trace_path = tempfile.mktemp(prefix="tavrel-trace-")
     try:
-        pid = program.process.pid
-        window = first_visible(program)[0]
-        figures["start"] = time.monotonic() - program.started
-        figures["cpu"] = idle_cpu_share(pid)
-        steps = []
-        for _ in range(len(e2e.CHAIN) - 1):
-            e2e.wait_for("the window to take the focus", lambda: e2e.active_window() == window)
-            pressed = time.monotonic()
-            subprocess.run(["xdotool", "key", "space"], check=True)
-            window = new_window(program, "Bare", [window])[0]
-            steps.append(time.monotonic() - pressed)
-        figures["step"] = statistics.median(steps)
-        figures["memory"] = peak_resident_kilobytes(pid)
+        with started(executable, trace_path) as program:
+            first_visible(program)
+            figures["start seen"] = time.monotonic() - program.started
+            main = tavrel_chain(program, trace_path)
+            e2e.activate(main)
+            e2e.click(main, e2e.MAIN_EXIT)
+            program.wait_exit(30.0)
+            started_at = program.started
+        trace = Trace(trace_path)
+        figures.update(start_figures(trace, started_at))
+        figures["steps"] = step_figures(trace, with_phases=True)
     finally:
-        program.stop()
-        shutil.rmtree(config, ignore_errors=True)
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(trace_path)
+    if quiet:
+        with started(executable) as program:
+            pid = program.process.pid
+            e2e.wait_for("the main window", lambda: program.titled("Form1"), timeout=60.0)
+            figures["cpu"] = idle_cpu_share(pid)
+            tavrel_chain(program)
+            figures["memory"] = peak_resident_kilobytes(pid)
     return figures
+
+
+def measure_bare(executable, quiet):
+    figures = {}
+    trace_path = tempfile.mktemp(prefix="bare-trace-")
+    try:
+        with started(executable, trace_path) as program:
+            first_visible(program)
+            figures["start seen"] = time.monotonic() - program.started
+            bare_steps(program, trace_path)
+            started_at = program.started
+        trace = Trace(trace_path)
+        figures.update(start_figures(trace, started_at))
+        figures["steps"] = step_figures(trace, with_phases=False)
+    finally:
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(trace_path)
+    if quiet:
+        with started(executable) as program:
+            pid = program.process.pid
+            first_visible(program)
+            figures["cpu"] = idle_cpu_share(pid)
+            bare_steps(program)
+            figures["memory"] = peak_resident_kilobytes(pid)
+    return figures
+
+
+# --- the tables ------------------------------------------------------------------------------
 
 
 def median_of(runs, key):
@@ -129,55 +316,102 @@ def median_of(runs, key):
     return statistics.median(values) if values else None
 
 
+def median_step(runs, key):
+    values = [step[key] for run in runs for step in run.get("steps", []) if key in step]
+    return statistics.median(values) if values else None
+
+
+def ms(value):
+    return "-" if value is None else f"{value * 1000:.1f} ms"
+
+
+def mib(value):
+    return "-" if value is None else f"{value / 1024:.1f} MiB"
+
+
+def percent(value):
+    return "-" if value is None else f"{value:.2f} %"
+
+
+def kib(value):
+    return f"{value / 1024:.0f} KiB"
+
+
+def ratio(ours, bare):
+    return f"{ours / bare:.2f}" if ours is not None and bare else "-"
+
+
+def print_table(header, rows):
+    widths = [max(len(row[column]) for row in rows + [header]) for column in range(len(header))]
+    line = "  ".join("%-*s" if column == 0 else "%*s" for column in range(len(header)))
+
+    def show(row):
+        print(line % tuple(value for pair in zip(widths, row) for value in pair))
+
+    show(header)
+    print("  ".join("-" * width for width in widths))
+    for row in rows:
+        show(row)
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--wine", metavar="WINE-PREFIX")
     parser.add_argument("tavrel")
     parser.add_argument("bare")
     arguments = parser.parse_args()
+    wine = arguments.wine is not None
+    if wine:
+        e2e.Program.wine = True
+        started.wine_prefix = os.path.abspath(arguments.wine)
+    # Under Wine the processor time and memory of the Windows program are Wine's as much as its
+    # own: only the times are measured there.
+    quiet = not wine
 
     tavrel_runs, bare_runs = [], []
     for run in range(1, arguments.runs + 1):
         print(f"run {run} of {arguments.runs}...", file=sys.stderr, flush=True)
-        tavrel_runs.append(measure_tavrel(os.path.abspath(arguments.tavrel)))
-        bare_runs.append(measure_bare(os.path.abspath(arguments.bare)))
+        tavrel_runs.append(measure_tavrel(os.path.abspath(arguments.tavrel), quiet))
+        bare_runs.append(measure_bare(os.path.abspath(arguments.bare), quiet))
 
-    def ms(value):
-        return f"{value * 1000:.1f} ms"
-
-    def mib(value):
-        return f"{value / 1024:.1f} MiB"
-
-    def percent(value):
-        return f"{value:.2f} %"
-
-    splash = median_of(tavrel_runs, "splash")
-    rows = [
-        ("process start to first window (splash) on screen", "start", ms),
-        ("right answer's OK to the next window on screen", "step", ms),
-        ("peak resident memory after a pass", "memory", mib),
-        (f"CPU of the idle main window over {IDLE_SECONDS:.0f} s", "cpu", percent),
-    ]
-    table = []
-    for label, key, shown in rows:
-        ours, bare = median_of(tavrel_runs, key), median_of(bare_runs, key)
-        ratio = f"{ours / bare:.2f}" if bare else "-"
-        table.append((label, shown(ours), shown(bare), ratio))
-    table.insert(1, ("splash to main window (error against 5 s)",
-                     f"{splash:.3f} s ({(splash - 5) * 1000:+.1f} ms)", "-", "-"))
+    start_key = "start seen" if wine else "start"
+    start_label = ("process start to first window (splash) seen by the window manager" if wine
+                   else "process start to first window (splash) painted")
+    rows = [(start_label, ms(median_of(tavrel_runs, start_key)),
+             ms(median_of(bare_runs, start_key)),
+             ratio(median_of(tavrel_runs, start_key), median_of(bare_runs, start_key)))]
+    pause = median_of(tavrel_runs, "pause")
+    if pause is not None:
+        rows.append(("pause start to main window painted (error against 5 s)",
+                     f"{pause:.3f} s ({(pause - PAUSE_SECONDS) * 1000:+.1f} ms)", "-", "-"))
+    ours, bare = median_step(tavrel_runs, "step"), median_step(bare_runs, "step")
+    rows.append(("right answer: key on the box to the next window painted", ms(ours), ms(bare),
+                 ratio(ours, bare)))
+    if quiet:
+        ours, bare = median_of(tavrel_runs, "memory"), median_of(bare_runs, "memory")
+        rows.append(("peak resident memory after a pass", mib(ours), mib(bare), ratio(ours, bare)))
+        ours, bare = median_of(tavrel_runs, "cpu"), median_of(bare_runs, "cpu")
+        rows.append((f"CPU of the idle main window over {IDLE_SECONDS:.0f} s", percent(ours),
+                     percent(bare), "-"))
     sizes = (os.path.getsize(arguments.tavrel), os.path.getsize(arguments.bare))
-    table.append(("executable size", f"{sizes[0] / 1024:.0f} KiB", f"{sizes[1] / 1024:.0f} KiB",
-                  f"{sizes[0] / sizes[1]:.2f}"))
+    rows.append(("executable size", kib(sizes[0]), kib(sizes[1]), f"{sizes[0] / sizes[1]:.2f}"))
+    title = "Windows program under Wine" if wine else "figure"
+    print_table((f"{title} (median of {arguments.runs} runs)", "tavrel", "bare Qt", "ratio"),
+                rows)
 
-    header = ("figure (median of %d runs)" % arguments.runs, "tavrel", "bare Qt", "ratio")
-    widths = [max(len(row[column]) for row in table + [header]) for column in range(4)]
-    line = "  ".join("%-*s" if column == 0 else "%*s" for column in range(4))
-    print(line % (widths[0], header[0], widths[1], header[1], widths[2], header[2], widths[3],
-                  header[3]))
-    print("  ".join("-" * width for width in widths))
-    for row in table:
-        print(line % (widths[0], row[0], widths[1], row[1], widths[2], row[2], widths[3],
-                      row[3]))
+    rows = [(label, ms(median_step(tavrel_runs, label))) for label, _ in STEP_PHASES]
+    rows.append(("whole step", ms(median_step(tavrel_runs, "step"))))
+    corrections = sum(step.get("corrections", 0) for run in tavrel_runs
+                      for step in run.get("steps", []))
+    steps = sum(len(run.get("steps", [])) for run in tavrel_runs)
+    rows.append(("outer frame corrected after the margins came", f"{corrections} of {steps}"))
+    print_table(("the step by phase (median of every step)", "tavrel"), rows)
+
+    rows = [("the pause itself (five seconds)", ms(median_of(tavrel_runs, "pause loop")))]
+    rows += [(label, ms(median_of(tavrel_runs, label))) for label, _ in START_PHASES]
+    print_table(("end of the start-up pause by phase (median)", "tavrel"), rows)
     return 0
 
 

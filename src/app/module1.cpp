@@ -5,6 +5,7 @@
 #include "frmsplash.h"
 #include "platform/clock.h"
 #include "platform/forms.h"
+#include "platform/steptrace.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -48,6 +49,7 @@ void Module1::Main()
 
     const std::int16_t pauseLength = 5;
     const float start = m_clock.secondsSinceMidnight();
+    platform::traceStep("pause-start");
     // The pause polls the clock and dispatches window events on every turn, so that the
     // splash keeps repainting; it sets no timer and does not sleep.
     for (;;) {
@@ -61,6 +63,7 @@ void Module1::Main()
             break;
         m_forms.doEvents();
     }
+    platform::traceStep("pause-end");
 
     m_forms.load(*m_mainWindow);
     m_forms.unload(splash);

@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include "forms.h"
+#include "steptrace.h"
 #include "windowbuilder.h"
 
 #include <QAbstractButton>
@@ -178,7 +179,10 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
                 // The window manager has told the frame: make the outer size exact now.
                 const QSize outer = m_requestedOuter->size();
                 m_requestedOuter.reset();
+                const QSize before = m_window->size();
                 resizeOuter(outer, margins);
+                if (m_window->size() != before)
+                    traceStep("corrected", m_name);
             }
         }
         break;

@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "messagebox.h"
+#include "steptrace.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,8 +67,11 @@ void Forms::load(Form &form)
 {
     if (m_finished || form.isLoaded())
         return;
+    traceStep("load", form.name());
     form.createWindow();
+    traceStep("built", form.name());
     dispatch([&form] { form.Form_Load(); });
+    traceStep("restored", form.name());
 }
 
 void Forms::show(Form &form)
@@ -76,6 +80,7 @@ void Forms::show(Form &form)
     if (m_finished || !form.isLoaded())
         return;
     QWidget *window = form.window();
+    traceStep("show", form.name());
     window->show();
     window->raise();
     window->activateWindow();
@@ -108,8 +113,10 @@ void Forms::unload(Form &form)
 {
     if (m_finished || !form.isLoaded())
         return;
+    traceStep("unload", form.name());
     dispatch([&form] { form.Form_Unload(); });
     form.destroyWindow();
+    traceStep("unloaded", form.name());
     for (const ModalShow &show : m_modalShows) {
         if (show.form == &form)
             show.loop->exit();
@@ -154,6 +161,7 @@ void Forms::msgBox(const QString &text)
     if (m_finished)
         return;
     showMessageBox(m_applicationTitle, text);
+    traceStep("box-returned");
 }
 
 void Forms::dispatch(const std::function<void()> &handler)

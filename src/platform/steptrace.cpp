@@ -1,0 +1,118 @@
+#include "steptrace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+QWidget *topLevelWidgetOf(const QWindow *window)
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *widget : widgets) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+// Each window's first paint and first framing after it is shown are marked once.
+const char *const paintedProperty = "tavrelTracePainted";
+const char *const framedProperty = "tavrelTraceFramed";
+
+bool markOnce(QWidget &window, const char *property)
+{
+    if (window.property(property).toBool())
+        return false;
+    window.setProperty(property, true);
+    return true;
+}
+
+} // namespace
+
+bool stepTraceEnabled()
+{
+    static const bool enabled = qEnvironmentVariableIsSet("TAVREL_TRACE_STEPS");
+    return enabled;
+}
+
+void traceStep(const char *phase, const QString &window)
+{
+    if (!stepTraceEnabled())
+        return;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+    std::fprintf(stderr, "tavrel-trace %lld %s %s\n", nanoseconds, phase,
+                 window.isEmpty() ? "-" : qPrintable(window));
+}
+
+StepTraceWatcher::StepTraceWatcher()
+{
+    if (stepTraceEnabled())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+StepTraceWatcher::~StepTraceWatcher()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+bool StepTraceWatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose) {
+        auto *window = qobject_cast<QWindow *>(watched);
+        if (QWidget *widget = window && window->isExposed() ? topLevelWidgetOf(window) : nullptr)
+            traceStep("exposed", widget->objectName());
+        return false;
+    }
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget)
+        return false;
+    if (event->type() == QEvent::KeyPress && qobject_cast<QMessageBox *>(widget->window())) {
+        traceStep("box-key");
+        return false;
+    }
+    if (!widget->isWindow())
+        return false;
+    const bool isBox = qobject_cast<QMessageBox *>(widget) != nullptr;
+    switch (event->type()) {
+    case QEvent::Hide:
+        if (isBox) {
+            traceStep("box-closed");
+        } else {
+            widget->setProperty(paintedProperty, false);
+            widget->setProperty(framedProperty, false);
+        }
+        break;
+    case QEvent::Show:
+        traceStep(isBox ? "box-shown" : "shown", widget->objectName());
+        break;
+    case QEvent::Move:
+        if (!isBox && widget->isVisible() && widget->windowHandle()
+            && !widget->windowHandle()->frameMargins().isNull()
+            && markOnce(*widget, framedProperty))
+            traceStep("framed", widget->objectName());
+        break;
+    case QEvent::Paint:
+        if (!isBox && markOnce(*widget, paintedProperty)) {
+            // The window's own paint comes first; its controls follow, and then the whole is
+            // flushed to the screen before the event loop turns again.
+            QTimer::singleShot(0, widget,
+                               [name = widget->objectName()] { traceStep("painted", name); });
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace platform
