@@ -1,8 +1,10 @@
 // What the main window's marquee costs: the time of one caption step (the step and the paint of
-// the caption's band) and the processor time of the shown main window over ten seconds, each
-// beside the same figure for a plain window of the same size without a marquee.
+// what it changed) and the processor time of the shown main window over ten seconds, each beside
+// the same figure for a plain window of the same size that repaints the caption's band on the
+// same 20 ms timer: the least that the toolkit asks for a step on this display.
 // Usage: bench_marquee (on the display or platform to measure, e.g. under with-desktop.sh)
 #include "app/module1.h"
+#include "platform/displayplatform.h"
 #include "platform/fonts.h"
 #include "platform/forms.h"
 #include "platform/marquee.h"
@@ -80,6 +82,7 @@ double cpuShare()
 
 int main(int argc, char *argv[])
 {
+    platform::sendPixelsOverTheConnection();
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
     platform::installFontSubstitutions();
@@ -99,7 +102,7 @@ int main(int argc, char *argv[])
     const Timing step = timeRepaints([marquee] { marquee->step(); });
     const double cpuMarquee = cpuShare();
     const QSize size = main.window()->size();
-    // The area a step repaints: the band across the panel, one caption line high.
+    // The band across the panel in which the caption runs, one caption line high.
     const QRect band(marquee->mapTo(main.window(), QPoint(3, 78)), QSize(235, 45));
     forms.unload(main);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -108,17 +111,21 @@ int main(int argc, char *argv[])
     plain.resize(size);
     plain.show();
     waitUntilExposed(plain);
-    const Timing plainStep = timeRepaints([&plain, band] { plain.update(band); });
+    const Timing plainStep = timeRepaints([&plain, band] { plain.repaint(band); });
+    QTimer steps;
+    steps.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&steps, &QTimer::timeout, &plain, [&plain, band] { plain.repaint(band); });
+    steps.start(20);
     const double cpuPlain = cpuShare();
 
-    std::printf("one caption step (step and paint of the band), median / mean:\n"
-                "  main window with marquee  %8.1f / %8.1f us\n"
-                "  plain window, same area   %8.1f / %8.1f us\n",
+    std::printf("one caption step (the step and its paint), median / mean:\n"
+                "  main window with marquee        %8.1f / %8.1f us\n"
+                "  plain window, the whole band    %8.1f / %8.1f us\n",
                 step.medianMicroseconds, step.meanMicroseconds, plainStep.medianMicroseconds,
                 plainStep.meanMicroseconds);
     std::printf("processor time while shown for %d s, share of one core:\n"
-                "  main window with marquee  %6.2f %%\n"
-                "  plain window              %6.2f %%\n",
+                "  main window with marquee        %6.2f %%\n"
+                "  plain window, the band each 20 ms %4.2f %%\n",
                 cpuSeconds, cpuMarquee, cpuPlain);
     return 0;
 }

@@ -13,6 +13,7 @@
 int main(int argc, char *argv[])
 {
     platform::preferPlatformThatPlacesWindows();
+    platform::sendPixelsOverTheConnection();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(app::identity::applicationTitle());
     QCoreApplication::setApplicationName(app::identity::applicationTitle());

@@ -14,4 +14,11 @@ void preferPlatformThatPlacesWindows()
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }
 
+void sendPixelsOverTheConnection()
+{
+#if defined(Q_OS_LINUX)
+    qputenv("QT_XCB_NO_MITSHM", QByteArrayLiteral("1"));
+#endif
+}
+
 } // namespace platform

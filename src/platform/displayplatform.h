@@ -7,4 +7,10 @@ namespace platform {
 // Call before the application object is created.
 void preferPlatformThatPlacesWindows();
 
+// Qt's X11 backend hands painted pixels to the X server in shared memory and, before it paints
+// again where it painted last, waits for the server to have read them: a round trip to the
+// server for every step of a marquee, fifty a second. Sent over the connection, the pixels of
+// windows this small cost no round trip. Call before the application object is created.
+void sendPixelsOverTheConnection();
+
 } // namespace platform

@@ -7,8 +7,10 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 namespace {
@@ -20,17 +22,6 @@ constexpr int stepPixels = 1;
 // The deepest shading lies this far beside the letters; the caption's image has this margin
 // all round.
 constexpr int shadingMargin = 2;
-
-QFont captionFont(const MarqueeFont &spec)
-{
-    QFont font(spec.name);
-    font.setPixelSize(fontPixelSize(spec.points));
-    font.setBold(spec.weight >= 700);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikethrough);
-    return font;
-}
 
 Qt::CursorShape cursorShape(MousePointerConstants pointer)
 {
@@ -68,6 +59,34 @@ Qt::CursorShape cursorShape(MousePointerConstants pointer)
         return Qt::WhatsThisCursor;
     }
     Q_UNREACHABLE();
+}
+
+// The part of an image that is not wholly transparent, in logical pixels.
+QRect inkBounds(const QPixmap &pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    const qreal ratio = pixmap.devicePixelRatio();
+    const auto down = [ratio](int pixels) {
+        return static_cast<int>(std::floor(pixels / ratio));
+    };
+    const auto up = [ratio](int pixels) {
+        return static_cast<int>(std::ceil(pixels / ratio));
+    };
+    return QRect(QPoint(down(left), down(top)), QPoint(up(right + 1) - 1, up(bottom + 1) - 1));
 }
 
 } // namespace
@@ -108,10 +127,23 @@ Marquee::Marquee(const MarqueeSettings &settings, QWidget *parent)
         = m_textLeft + std::max(metrics.horizontalAdvance(m_settings.Caption), ink.right() + 1);
     m_captionWidth = textWidth + 2 * shadingMargin;
     m_captionHeight = metrics.height() + 2 * shadingMargin;
+    // Until the caption is first drawn, all of its image counts as ink.
+    m_captionInk = QRect(0, 0, m_captionWidth, m_captionHeight);
 
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(std::max(0, m_settings.Interval));
     connect(&m_timer, &QTimer::timeout, this, &Marquee::step);
+}
+
+QFont Marquee::captionFont(const MarqueeFont &spec)
+{
+    QFont font(spec.name);
+    font.setPixelSize(fontPixelSize(spec.points));
+    font.setBold(spec.weight >= 700);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setStrikeOut(spec.strikethrough);
+    return font;
 }
 
 bool Marquee::captionMoves() const
@@ -166,20 +198,32 @@ int Marquee::captionOffset() const
     return m_travelled - m_captionWidth;
 }
 
+QRect Marquee::captionArea() const
+{
+    const QRect line = captionLine();
+    return m_captionInk.translated(line.left() + captionOffset(), line.top());
+}
+
 void Marquee::step()
 {
+    QRegion changed;
     if (captionMoves()) {
-        const QRect line = captionLine();
+        const QRect before = captionArea();
         m_travelled += stepPixels;
         // Once the caption has passed out in full it comes in again at the other edge.
-        if (m_travelled >= line.width() + m_captionWidth)
+        if (m_travelled >= captionLine().width() + m_captionWidth)
             m_travelled = 0;
-        update(line);
+        // Only the pixels the caption left and the ones it now covers change; the two places
+        // lie apart when it comes in again.
+        changed = QRegion(before).united(captionArea()).intersected(band());
     }
     if (picturesCycle() && m_pictureCount > 1) {
         m_picture = (m_picture + 1) % m_pictureCount;
-        update(interior());
+        changed = interior();
     }
+    // Painted at once, from the timer: a repaint posted for later would cost the event loop a
+    // wake-up and another pass, fifty times a second.
+    repaint(changed);
 }
 
 void Marquee::renderBackground(qreal pixelRatio)
@@ -245,6 +289,8 @@ void Marquee::renderCaption(qreal pixelRatio)
         break;
     }
     draw(0, 0, m_settings.TextColor.resolve(colours));
+    painter.end();
+    m_captionInk = inkBounds(m_caption);
 }
 
 void Marquee::paintEvent(QPaintEvent *)

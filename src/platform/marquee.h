@@ -111,6 +111,9 @@ class Marquee : public QWidget
 public:
     explicit Marquee(const MarqueeSettings &settings, QWidget *parent = nullptr);
 
+    // The face the caption is drawn in.
+    static QFont captionFont(const MarqueeFont &spec);
+
     // Where the caption's image (its shading included) starts, from the left edge of the band
     // in which it runs.
     int captionOffset() const;
@@ -132,6 +135,8 @@ private:
     QRect interior() const;
     QRect band() const;
     QRect captionLine() const;
+    // Where the caption's ink (its shading included) lies on the panel, uncut by the band.
+    QRect captionArea() const;
     QRect pictureRect() const;
     void renderCaption(qreal pixelRatio);
     void renderBackground(qreal pixelRatio);
@@ -146,6 +151,8 @@ private:
     int m_captionWidth = 0;
     int m_captionHeight = 0;
     int m_textLeft = 0; // where the first glyph's pen starts in the caption's image
+    // The part of the caption's image that the letters and their shading cover.
+    QRect m_captionInk{};
     // Drawn once, at the screen's pixel ratio: a step only blits them.
     QPixmap m_caption{};
     QPixmap m_background{};

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <climits>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 using platform::Marquee;
 using platform::MarqueeSettings;
@@ -255,6 +257,25 @@ bool shadedAsIfLitFromTopLeft(const Shading &shading, bool lowered)
     return lightNear > 50 && shadowNear > 50 && lightNear > 2 * lightFar
            && shadowNear > 2 * shadowFar;
 }
+
+// The region of every paint event a widget receives.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget &widget) { widget.installEventFilter(this); }
+    QRegion take() { return std::exchange(m_region, QRegion()); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_region;
+};
 
 } // namespace
 
@@ -576,6 +597,57 @@ private Q_SLOTS:
         const RedPixels again = redPixels(render(marquee));
         QVERIFY(again.count > 0);
         QVERIFY(again.left > 200);
+    }
+
+    // A step repaints only where the caption was and where it is now: the screen, which keeps
+    // what was painted before, shows after every step what the panel draws whole, and no step
+    // repaints more than a strip around the letters.
+    void stepsRepaintOnlyWhereTheCaptionWasAndIs_data()
+    {
+        QTest::addColumn<bool>("mainWindow");
+        QTest::newRow("main window") << true;
+        QTest::newRow("chapter window") << false;
+    }
+
+    void stepsRepaintOnlyWhereTheCaptionWasAndIs()
+    {
+        QFETCH(bool, mainWindow);
+        MarqueeSettings settings
+            = mainWindow ? app::mainWindowMarquee() : app::chapterWindowMarquee();
+        settings.Interval = 0; // only the test steps the panel
+        Panel panel(settings);
+        Marquee &marquee = *panel.marquee;
+        panel.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel.window));
+        PaintSpy spy(marquee);
+        QImage screen = render(marquee);
+        QSize largest;
+        QSize widestLetters;
+        for (int i = 1; i <= 400; ++i) {
+            spy.take();
+            marquee.step();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            const QRegion repainted = spy.take();
+            marquee.render(&screen, repainted.boundingRect().topLeft(), repainted);
+            for (const QRect &part : repainted)
+                largest = largest.expandedTo(part.size());
+            if (i % 25 == 0) {
+                QCOMPARE(screen, render(marquee));
+                const RedPixels letters = redPixels(screen);
+                if (letters.count > 0)
+                    widestLetters = widestLetters.expandedTo(
+                        QSize(letters.right - letters.left + 1, letters.bottom - letters.top + 1));
+            }
+        }
+        // The shading lies two pixels beside the letters, and a step moves them one more.
+        QVERIFY(!widestLetters.isEmpty());
+        QVERIFY2(largest.width() <= widestLetters.width() + 8
+                     && largest.height() <= widestLetters.height() + 8,
+                 qPrintable(QStringLiteral("%1 by %2 repainted around letters %3 by %4")
+                                .arg(largest.width())
+                                .arg(largest.height())
+                                .arg(widestLetters.width())
+                                .arg(widestLetters.height())));
     }
 
     void backwardsCaptionComesInFromTheLeft()
