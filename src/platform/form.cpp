@@ -1,11 +1,14 @@
 #include "form.h"
 
+#include "fonts.h"
 #include "forms.h"
+#include "marquee.h"
 #include "steptrace.h"
 #include "windowbuilder.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QWindow>
 
 #include <algorithm>
@@ -16,7 +19,9 @@ Form::Form(Forms &forms, QString name, FormLayout layout)
     : m_forms(forms)
     , m_name(std::move(name))
     , m_layout(std::move(layout))
-{}
+{
+    prepareFonts();
+}
 
 Form::~Form()
 {
@@ -32,6 +37,23 @@ bool Form::isShown() const
 void Form::onClick(const QString &controlName, std::function<void()> handler)
 {
     m_clickHandlers[controlName] = std::move(handler);
+}
+
+void Form::prepareFonts()
+{
+    // The first use of a face at a size asks the system's font matching, a millisecond or more
+    // each time. Asked here, when the form's object is created, so that loading its window
+    // later finds the fonts made: the main window's object is created before the start-up
+    // pause, and its window is loaded when the pause is over.
+    m_fonts.push_back(formDefaultFont());
+    for (const ControlSpec &spec : m_layout.controls) {
+        if (spec.font)
+            m_fonts.push_back(fontFromSpec(*spec.font));
+        if (spec.marquee)
+            m_fonts.push_back(Marquee::captionFont(spec.marquee->Font));
+    }
+    for (const QFont &font : m_fonts)
+        QFontMetrics(font).height();
 }
 
 void Form::createWindow()

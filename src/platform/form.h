@@ -2,6 +2,7 @@
 
 #include "layout.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -69,6 +71,7 @@ protected:
 private:
     friend class Forms;
 
+    void prepareFonts();
     void createWindow();
     void destroyWindow();
     QRect outerGeometry() const;
@@ -80,6 +83,8 @@ private:
     Forms &m_forms;
     const QString m_name;
     const FormLayout m_layout;
+    // The faces the layout names, with their font engines made: kept for the form's life.
+    std::vector<QFont> m_fonts;
     std::map<QString, std::function<void()>> m_clickHandlers;
     std::unique_ptr<QWidget> m_window;
     // The outer frame asked for by code, kept until the window manager has told its frame
