@@ -3,7 +3,8 @@
 // as a question window, two labels and four buttons; pressing the focused button opens a message
 // box, and once the box is closed the window goes and a new one like it, in its place, is shown
 // modally. With TAVREL_TRACE_STEPS set it writes the marks that the quiz writes at the same
-// moments (a key reaching the box, a window's first paint), so that both are timed alike.
+// moments (a key reaching the box, the box closed, the old window gone, the new one built,
+// placed, mapped and first painted), so that both are timed alike, phase by phase.
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <cstdio>
@@ -34,16 +36,34 @@ void mark(const char *phase, const QString &window)
         phase, qPrintable(window));
 }
 
-// Marks a key that reaches a message box.
-class BoxKeyMarker : public QObject
+// Marks what the quiz's step trace marks from the window system's events: a key reaching the
+// message box, the box closed, a window mapped.
+class EventMarker : public QObject
 {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (event->type() == QEvent::KeyPress && widget
-            && qobject_cast<QMessageBox *>(widget->window()))
-            mark("box-key", QStringLiteral("-"));
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (widget && qobject_cast<QMessageBox *>(widget->window()))
+                mark("box-key", QStringLiteral("-"));
+            break;
+        case QEvent::Hide:
+            if (qobject_cast<QMessageBox *>(widget))
+                mark("box-closed", QStringLiteral("-"));
+            break;
+        case QEvent::Expose:
+            if (auto *window = qobject_cast<QWindow *>(watched); window && window->isExposed()) {
+                for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+                    if (topLevel->windowHandle() == window)
+                        mark("exposed", topLevel->objectName());
+                }
+            }
+            break;
+        default:
+            break;
+        }
         return false;
     }
 };
@@ -112,6 +132,8 @@ private:
                         QMessageBox::Ok, m_window.get());
         box.setWindowModality(Qt::ApplicationModal);
         box.exec();
+        if (tracing())
+            mark("box-returned", QStringLiteral("-"));
 
         // The old window's button is still inside its click handler: hide the window now and
         // hand it to the event loop to delete.
@@ -120,9 +142,15 @@ private:
         m_window.release()->deleteLater();
         if (m_modalShow)
             m_modalShow->exit();
+        if (tracing())
+            mark("unloaded", QStringLiteral("-"));
 
         m_window = create();
+        if (tracing())
+            mark("built", m_window->objectName());
         m_window->setGeometry(place);
+        if (tracing())
+            mark("restored", m_window->objectName());
         m_window->setWindowModality(Qt::ApplicationModal);
         m_window->show();
         QEventLoop loop;
@@ -142,9 +170,9 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    BoxKeyMarker boxKeys;
+    EventMarker events;
     if (tracing())
-        application.installEventFilter(&boxKeys);
+        application.installEventFilter(&events);
     Bare bare;
     bare.showFirst();
     return application.exec();

@@ -127,6 +127,15 @@ def key(name):
     subprocess.run(["xdotool", "key", "--clearmodifiers", name], check=True)
 
 
+def click_again(window, place):
+    """A click on a control of a window that has just taken the place of one like it: the
+    pointer may be there already, so nothing waits for it to move."""
+    x, y, _, _ = e2e.client_rect(window)
+    left, top, width, height = (value / e2e.TWIPS_PER_PIXEL for value in place)
+    subprocess.run(["xdotool", "mousemove", str(round(x + left + width / 2)),
+                    str(round(y + top + height / 2)), "click", "1"], check=True)
+
+
 def count_painted(trace_path):
     with open(trace_path, errors="replace") as file:
         return sum(" painted " in line for line in file)
@@ -169,7 +178,8 @@ def bare_steps(program, trace_path=None):
     window = first_visible(program)[0]
     for _ in range(BARE_STEPS):
         e2e.wait_for("the window to take the focus", lambda: e2e.active_window() == window)
-        key("space")
+        # Its first button lies where a question window's first answer does.
+        click_again(window, e2e.QUESTION_BUTTONS[1])
         close_praise_box(program, trace_path)
         window = new_window(program, "Bare", [window])[0]
     e2e.wait_for("the last window to take the focus", lambda: e2e.active_window() == window)
@@ -294,7 +304,7 @@ def measure_bare(executable, quiet):
             started_at = program.started
         trace = Trace(trace_path)
         figures.update(start_figures(trace, started_at))
-        figures["steps"] = step_figures(trace, with_phases=False)
+        figures["steps"] = step_figures(trace, with_phases=True)
     finally:
         with contextlib.suppress(FileNotFoundError):
             os.remove(trace_path)
@@ -401,13 +411,16 @@ def main():
     print_table((f"{title} (median of {arguments.runs} runs)", "tavrel", "bare Qt", "ratio"),
                 rows)
 
-    rows = [(label, ms(median_step(tavrel_runs, label))) for label, _ in STEP_PHASES]
-    rows.append(("whole step", ms(median_step(tavrel_runs, "step"))))
+    rows = [(label, ms(median_step(tavrel_runs, label)), ms(median_step(bare_runs, label)))
+            for label, _ in STEP_PHASES]
+    rows.append(("whole step", ms(median_step(tavrel_runs, "step")),
+                 ms(median_step(bare_runs, "step"))))
     corrections = sum(step.get("corrections", 0) for run in tavrel_runs
                       for step in run.get("steps", []))
     steps = sum(len(run.get("steps", [])) for run in tavrel_runs)
-    rows.append(("outer frame corrected after the margins came", f"{corrections} of {steps}"))
-    print_table(("the step by phase (median of every step)", "tavrel"), rows)
+    rows.append(("outer frame corrected after the margins came", f"{corrections} of {steps}",
+                 "-"))
+    print_table(("the step by phase (median of every step)", "tavrel", "bare Qt"), rows)
 
     rows = [("the pause itself (five seconds)", ms(median_of(tavrel_runs, "pause loop")))]
     rows += [(label, ms(median_of(tavrel_runs, label))) for label, _ in START_PHASES]

@@ -23,18 +23,6 @@ QWidget *topLevelWidgetOf(const QWindow *window)
     return nullptr;
 }
 
-// Each window's first paint and first framing after it is shown are marked once.
-const char *const paintedProperty = "tavrelTracePainted";
-const char *const framedProperty = "tavrelTraceFramed";
-
-bool markOnce(QWidget &window, const char *property)
-{
-    if (window.property(property).toBool())
-        return false;
-    window.setProperty(property, true);
-    return true;
-}
-
 } // namespace
 
 bool stepTraceEnabled()
@@ -65,6 +53,14 @@ StepTraceWatcher::~StepTraceWatcher()
         application->removeEventFilter(this);
 }
 
+bool StepTraceWatcher::markOnce(QSet<const QObject *> &marked, const QObject *window)
+{
+    if (marked.contains(window))
+        return false;
+    marked.insert(window);
+    return true;
+}
+
 bool StepTraceWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Expose) {
@@ -88,8 +84,8 @@ bool StepTraceWatcher::eventFilter(QObject *watched, QEvent *event)
         if (isBox) {
             traceStep("box-closed");
         } else {
-            widget->setProperty(paintedProperty, false);
-            widget->setProperty(framedProperty, false);
+            m_painted.remove(widget);
+            m_framed.remove(widget);
         }
         break;
     case QEvent::Show:
@@ -97,12 +93,11 @@ bool StepTraceWatcher::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Move:
         if (!isBox && widget->isVisible() && widget->windowHandle()
-            && !widget->windowHandle()->frameMargins().isNull()
-            && markOnce(*widget, framedProperty))
+            && !widget->windowHandle()->frameMargins().isNull() && markOnce(m_framed, widget))
             traceStep("framed", widget->objectName());
         break;
     case QEvent::Paint:
-        if (!isBox && markOnce(*widget, paintedProperty)) {
+        if (!isBox && markOnce(m_painted, widget)) {
             // The window's own paint comes first; its controls follow, and then the whole is
             // flushed to the screen before the event loop turns again.
             QTimer::singleShot(0, widget,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QEvent;
@@ -30,6 +31,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static bool markOnce(QSet<const QObject *> &marked, const QObject *window);
+
+    // The windows whose first paint and first framing since they were shown are marked.
+    QSet<const QObject *> m_painted;
+    QSet<const QObject *> m_framed;
 };
 
 } // namespace platform
