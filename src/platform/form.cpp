@@ -7,6 +7,7 @@
 #include "windowbuilder.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QWindow>
@@ -82,6 +83,10 @@ void Form::destroyWindow()
     QWidget *const window = m_window.release();
     window->removeEventFilter(this);
     window->hide();
+    // Deleted windows wait for the modal shows nested above them to return, a chain of
+    // question windows' worth: give back their pixels now, since they are never shown again.
+    if (QBackingStore *pixels = window->backingStore())
+        pixels->resize(QSize(1, 1));
     window->deleteLater();
     m_requestedOuter.reset();
 }

@@ -226,11 +226,8 @@ void Marquee::step()
     repaint(changed);
 }
 
-void Marquee::renderBackground(qreal pixelRatio)
+void Marquee::paintFace(QPainter &painter) const
 {
-    m_background = QPixmap(size() * pixelRatio);
-    m_background.setDevicePixelRatio(pixelRatio);
-    QPainter painter(&m_background);
     const QPalette &colours = palette();
     const QRect whole = rect();
     painter.fillRect(whole, m_settings.BorderColor.resolve(colours));
@@ -295,17 +292,17 @@ void Marquee::renderCaption(qreal pixelRatio)
 
 void Marquee::paintEvent(QPaintEvent *)
 {
-    // The images are drawn at the pixel ratio of the screen the panel is on, and again when
-    // the panel moves to a screen with another ratio.
+    // The caption's image is drawn at the pixel ratio of the screen the panel is on, and again
+    // when the panel moves to a screen with another ratio.
     const qreal pixelRatio = devicePixelRatioF();
-    if (m_background.isNull() || m_background.devicePixelRatio() != pixelRatio)
-        renderBackground(pixelRatio);
     if (m_caption.isNull() || m_caption.devicePixelRatio() != pixelRatio)
         renderCaption(pixelRatio);
 
-    // Qt clips the painter to the region being repainted: on a step, the caption's line.
+    // Qt clips the painter to the region being repainted: on a step, where the caption was and
+    // is. The face and the edge are a few filled rectangles, cheaper to fill again than to
+    // keep as an image of the whole panel.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background);
+    paintFace(painter);
     const QRect inside = interior();
     painter.setClipRect(inside);
     const QRect line = captionLine();
@@ -346,18 +343,11 @@ bool Marquee::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void Marquee::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_background = QPixmap();
-}
-
 void Marquee::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // System colours follow the learner's scheme.
     if (event->type() == QEvent::PaletteChange) {
-        m_background = QPixmap();
         m_caption = QPixmap();
         update();
     }

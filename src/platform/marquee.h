@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+class QPainter;
+
 namespace platform {
 
 // The caption's face, as the panel's settings store it.
@@ -125,7 +127,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -139,7 +140,7 @@ private:
     QRect captionArea() const;
     QRect pictureRect() const;
     void renderCaption(qreal pixelRatio);
-    void renderBackground(qreal pixelRatio);
+    void paintFace(QPainter &painter) const;
     void updateTimer();
 
     const MarqueeSettings m_settings;
@@ -153,9 +154,8 @@ private:
     int m_textLeft = 0; // where the first glyph's pen starts in the caption's image
     // The part of the caption's image that the letters and their shading cover.
     QRect m_captionInk{};
-    // Drawn once, at the screen's pixel ratio: a step only blits them.
+    // Drawn once, at the screen's pixel ratio: a step only blits it.
     QPixmap m_caption{};
-    QPixmap m_background{};
     bool m_shown = false;
     bool m_watchingWindow = false;
     QTimer m_timer{this};
