@@ -128,10 +128,13 @@ private:
 
     void answer()
     {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrel"), QStringLiteral("Good Job"),
-                        QMessageBox::Ok, m_window.get());
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
+        {
+            // As QMessageBox::information() does it: the box goes once it is closed.
+            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tavrel"),
+                            QStringLiteral("Good Job"), QMessageBox::Ok, m_window.get());
+            box.setWindowModality(Qt::ApplicationModal);
+            box.exec();
+        }
         if (tracing())
             mark("box-returned", QStringLiteral("-"));
 

@@ -46,13 +46,17 @@ void Form::prepareFonts()
     // each time. Asked here, when the form's object is created, so that loading its window
     // later finds the fonts made: the main window's object is created before the start-up
     // pause, and its window is loaded when the pause is over.
-    m_fonts.push_back(formDefaultFont());
+    bool usesWindowFont = false;
     for (const ControlSpec &spec : m_layout.controls) {
         if (spec.font)
             m_fonts.push_back(fontFromSpec(*spec.font));
+        else if (!spec.text.isEmpty())
+            usesWindowFont = true;
         if (spec.marquee)
             m_fonts.push_back(Marquee::captionFont(spec.marquee->Font));
     }
+    if (usesWindowFont)
+        m_fonts.push_back(formDefaultFont());
     for (const QFont &font : m_fonts)
         QFontMetrics(font).height();
 }
