@@ -4,16 +4,17 @@
 # program driven with real input on a display of its own.
 #   scripts/windows.sh               install what is missing, build, test
 #   scripts/windows.sh --build-only  stop after the build
+#   scripts/windows.sh --bench-build build the program and the bare Qt program that the
+#                                    benchmark compares, as shipped and with the step trace
 # The static Qt for Windows is built once from Debian's own Qt source into a cache folder
 # outside the checkout (TAVREL_CACHE, by default ~/.cache/tavrel) and reused from then on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-build_only=false
-case "${1:-}" in
-    "") ;;
-    --build-only) build_only=true ;;
-    *) echo "usage: scripts/windows.sh [--build-only]" >&2; exit 2 ;;
+mode=${1:-test}
+case "$mode" in
+    test | --build-only | --bench-build) ;;
+    *) echo "usage: scripts/windows.sh [--build-only | --bench-build]" >&2; exit 2 ;;
 esac
 
 fail() {
@@ -157,19 +158,29 @@ ensure_qt() {
 
 # --- The program and its tests ------------------------------------------------------------------
 
+# build_program DIRECTORY [CMAKE-OPTION...] [-- TARGET...]
 build_program() {
-    cmake -S . -B build-windows -G Ninja \
+    local directory=$1 options=() targets=()
+    shift
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+    [ $# -gt 0 ] && shift && targets=(--target "$@")
+    cmake -S . -B "$directory" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-i686.cmake" \
         -DCMAKE_PREFIX_PATH="$qt_prefix" -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DTAVREL_QT5=ON -DTAVREL_WARNINGS_AS_ERRORS=ON >/dev/null
-    cmake --build build-windows
-    [ -f build-windows/src/tavrel.exe ] || fail "the build made no build-windows/src/tavrel.exe"
+        -DTAVREL_QT5=ON -DTAVREL_WARNINGS_AS_ERRORS=ON "${options[@]}" >/dev/null
+    cmake --build "$directory" "${targets[@]}"
+    [ -f "$directory/src/tavrel.exe" ] || fail "the build made no $directory/src/tavrel.exe"
 }
 
 install_packages
 select_posix_compilers
 ensure_qt
-build_program
-$build_only && exit 0
+if [ "$mode" = --bench-build ]; then
+    build_program build-windows -- tavrel bare_qt
+    build_program build-windows-trace -DTAVREL_STEP_TRACE=ON -- tavrel bare_qt
+    exit 0
+fi
+build_program build-windows
+[ "$mode" = --build-only ] && exit 0
 
 ctest --test-dir build-windows --output-on-failure --timeout 300 -j "$(nproc)"

@@ -2,7 +2,7 @@
 // the visible work of the quiz's step from a right answer. Its window carries as many controls
 // as a question window, two labels and four buttons; pressing the focused button opens a message
 // box, and once the box is closed the window goes and a new one like it, in its place, is shown
-// modally. With TAVREL_TRACE_STEPS set it writes the marks that the quiz writes at the same
+// modally. Built with TAVREL_STEP_TRACE, it writes the marks that the quiz writes at the same
 // moments (a key reaching the box, the box closed, the old window gone, the new one built,
 // placed, mapped and first painted), so that both are timed alike, phase by phase.
 #include <QApplication>
@@ -21,11 +21,7 @@
 
 namespace {
 
-bool tracing()
-{
-    static const bool enabled = qEnvironmentVariableIsSet("TAVREL_TRACE_STEPS");
-    return enabled;
-}
+constexpr bool tracing = TAVREL_STEP_TRACE != 0;
 
 void mark(const char *phase, const QString &window)
 {
@@ -95,7 +91,7 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QWidget::paintEvent(event);
-        if (tracing() && !m_painted) {
+        if (tracing && !m_painted) {
             m_painted = true;
             // The window's own paint comes first; its controls follow, and then the whole is
             // flushed to the screen before the event loop turns again.
@@ -135,7 +131,7 @@ private:
             box.setWindowModality(Qt::ApplicationModal);
             box.exec();
         }
-        if (tracing())
+        if constexpr (tracing)
             mark("box-returned", QStringLiteral("-"));
 
         // The old window's button is still inside its click handler: hide the window now and
@@ -145,14 +141,14 @@ private:
         m_window.release()->deleteLater();
         if (m_modalShow)
             m_modalShow->exit();
-        if (tracing())
+        if constexpr (tracing)
             mark("unloaded", QStringLiteral("-"));
 
         m_window = create();
-        if (tracing())
+        if constexpr (tracing)
             mark("built", m_window->objectName());
         m_window->setGeometry(place);
-        if (tracing())
+        if constexpr (tracing)
             mark("restored", m_window->objectName());
         m_window->setWindowModality(Qt::ApplicationModal);
         m_window->show();
@@ -174,7 +170,7 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     EventMarker events;
-    if (tracing())
+    if constexpr (tracing)
         application.installEventFilter(&events);
     Bare bare;
     bare.showFirst();

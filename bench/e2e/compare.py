@@ -3,14 +3,14 @@
 each the median of several runs. Figures only: nothing here passes or fails.
 
 Run on a display of its own with a window manager (tests/desktop/with-desktop.sh):
-    compare.py [--runs N] PATH-TO-TAVREL PATH-TO-BARE_QT
-    compare.py [--runs N] --wine WINE-PREFIX PATH-TO-TAVREL.EXE PATH-TO-BARE_QT.EXE
+    compare.py [--runs N] [--wine WINE-PREFIX] TAVREL BARE_QT TRACED_TAVREL TRACED_BARE_QT
 
-Each run starts each program twice. A timed start writes the step trace (TAVREL_TRACE_STEPS):
-both programs mark the moment a key reaches a message box and each window's first paint, and
-the quiz marks every phase in between, on the monotonic clock that this script reads too. A
-quiet start, without the trace, gives the processor time of the idle main window and the peak
-resident memory after a pass through the chain.
+Each program comes in two builds: as shipped, and built with the step trace (the CMake option
+TAVREL_STEP_TRACE). Each run starts each program twice. The traced build is timed: both
+programs mark the moment a key reaches a message box and each window's first paint, and the
+quiz marks every phase in between, on the monotonic clock that this script reads too. The build
+as shipped gives the processor time of the idle main window, the peak resident memory after a
+pass through the chain, and the executable's size.
 
 The bare program does the visible work of the quiz's step from a right answer: a message box
 closed with Enter, then a window with as many controls as a question window, in the old one's
@@ -34,7 +34,6 @@ import tavrel_e2e as e2e  # noqa: E402
 
 IDLE_SECONDS = 10.0
 TICKS = os.sysconf("SC_CLK_TCK")
-TRACE_VARIABLE = "TAVREL_TRACE_STEPS"
 PAUSE_SECONDS = 5.0
 BARE_STEPS = len(e2e.CHAIN) - 1
 
@@ -93,14 +92,12 @@ def started(executable, trace_path=None):
     saved_stderr = os.dup(2)
     try:
         if trace_path:
-            os.environ[TRACE_VARIABLE] = "1"
             with open(trace_path, "w") as trace:
                 os.dup2(trace.fileno(), 2)
         program = e2e.Program(executable, config)
     finally:
         os.dup2(saved_stderr, 2)
         os.close(saved_stderr)
-        os.environ.pop(TRACE_VARIABLE, None)
     try:
         yield program
     finally:
@@ -265,11 +262,11 @@ def start_figures(trace, started_at):
 # --- the runs --------------------------------------------------------------------------------
 
 
-def measure_tavrel(executable, quiet):
+def measure_tavrel(executable, traced, quiet):
     figures = {}
     trace_path = tempfile.mktemp(prefix="tavrel-trace-")
     try:
-        with started(executable, trace_path) as program:
+        with started(traced, trace_path) as program:
             first_visible(program)
             figures["start seen"] = time.monotonic() - program.started
             main = tavrel_chain(program, trace_path)
@@ -293,11 +290,11 @@ def measure_tavrel(executable, quiet):
     return figures
 
 
-def measure_bare(executable, quiet):
+def measure_bare(executable, traced, quiet):
     figures = {}
     trace_path = tempfile.mktemp(prefix="bare-trace-")
     try:
-        with started(executable, trace_path) as program:
+        with started(traced, trace_path) as program:
             first_visible(program)
             figures["start seen"] = time.monotonic() - program.started
             bare_steps(program, trace_path)
@@ -371,6 +368,8 @@ def main():
     parser.add_argument("--wine", metavar="WINE-PREFIX")
     parser.add_argument("tavrel")
     parser.add_argument("bare")
+    parser.add_argument("traced_tavrel")
+    parser.add_argument("traced_bare")
     arguments = parser.parse_args()
     wine = arguments.wine is not None
     if wine:
@@ -383,8 +382,10 @@ def main():
     tavrel_runs, bare_runs = [], []
     for run in range(1, arguments.runs + 1):
         print(f"run {run} of {arguments.runs}...", file=sys.stderr, flush=True)
-        tavrel_runs.append(measure_tavrel(os.path.abspath(arguments.tavrel), quiet))
-        bare_runs.append(measure_bare(os.path.abspath(arguments.bare), quiet))
+        tavrel_runs.append(measure_tavrel(os.path.abspath(arguments.tavrel),
+                                          os.path.abspath(arguments.traced_tavrel), quiet))
+        bare_runs.append(measure_bare(os.path.abspath(arguments.bare),
+                                      os.path.abspath(arguments.traced_bare), quiet))
 
     start_key = "start seen" if wine else "start"
     start_label = ("process start to first window (splash) seen by the window manager" if wine

@@ -25,16 +25,8 @@ QWidget *topLevelWidgetOf(const QWindow *window)
 
 } // namespace
 
-bool stepTraceEnabled()
+void writeStepTrace(const char *phase, const QString &window)
 {
-    static const bool enabled = qEnvironmentVariableIsSet("TAVREL_TRACE_STEPS");
-    return enabled;
-}
-
-void traceStep(const char *phase, const QString &window)
-{
-    if (!stepTraceEnabled())
-        return;
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
     std::fprintf(stderr, "tavrel-trace %lld %s %s\n", nanoseconds, phase,
@@ -43,7 +35,7 @@ void traceStep(const char *phase, const QString &window)
 
 StepTraceWatcher::StepTraceWatcher()
 {
-    if (stepTraceEnabled())
+    if constexpr (stepTraceEnabled)
         QCoreApplication::instance()->installEventFilter(this);
 }
 
