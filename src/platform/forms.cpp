@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QPixmapCache>
 #include <QTimer>
 #include <QWindow>
@@ -150,8 +151,20 @@ void Forms::refresh(Form &form)
     constexpr qint64 mappingTimeoutMs = 3000;
     QElapsedTimer waited;
     waited.start();
-    while (window->windowHandle() && !window->windowHandle()->isExposed()
-           && waited.elapsed() < mappingTimeoutMs)
+    const auto isMapped = [window] {
+        return !window->windowHandle() || window->windowHandle()->isExposed();
+    };
+    // Sends the show on its way to the window system.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!isMapped()) {
+        // Meanwhile the window is drawn once where nobody sees it: its fonts' glyphs and its
+        // pictures are then ready, and the paint that reaches the screen is quick.
+        const qreal pixelRatio = window->devicePixelRatioF();
+        QImage unseen(window->size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        unseen.setDevicePixelRatio(pixelRatio);
+        window->render(&unseen);
+    }
+    while (!isMapped() && waited.elapsed() < mappingTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     window->repaint();
 }
