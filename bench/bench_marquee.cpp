@@ -1,7 +1,8 @@
 // What the main window's marquee costs: the time of one caption step (the step and the paint of
 // what it changed) and the processor time of the shown main window over ten seconds, each beside
 // the same figure for a plain window of the same size that repaints the caption's band on the
-// same 20 ms timer: the least that the toolkit asks for a step on this display.
+// same 20 ms timer, the least that the toolkit asks for a step on this display, and for the
+// timer alone.
 // Usage: bench_marquee (on the display or platform to measure, e.g. under with-desktop.sh)
 #include "app/module1.h"
 #include "platform/displayplatform.h"
@@ -117,6 +118,10 @@ int main(int argc, char *argv[])
     QObject::connect(&steps, &QTimer::timeout, &plain, [&plain, band] { plain.repaint(band); });
     steps.start(20);
     const double cpuPlain = cpuShare();
+    // What the event loop alone costs to wake every 20 ms.
+    steps.disconnect();
+    QObject::connect(&steps, &QTimer::timeout, &plain, [] {});
+    const double cpuTimer = cpuShare();
 
     std::printf("one caption step (the step and its paint), median / mean:\n"
                 "  main window with marquee        %8.1f / %8.1f us\n"
@@ -125,7 +130,8 @@ int main(int argc, char *argv[])
                 plainStep.meanMicroseconds);
     std::printf("processor time while shown for %d s, share of one core:\n"
                 "  main window with marquee        %6.2f %%\n"
-                "  plain window, the band each 20 ms %4.2f %%\n",
-                cpuSeconds, cpuMarquee, cpuPlain);
+                "  plain window, the band each 20 ms %4.2f %%\n"
+                "  the same timer, painting nothing  %4.2f %%\n",
+                cpuSeconds, cpuMarquee, cpuPlain, cpuTimer);
     return 0;
 }
