@@ -258,6 +258,20 @@ bool shadedAsIfLitFromTopLeft(const Shading &shading, bool lowered)
            && shadowNear > 2 * shadowFar;
 }
 
+// A data table of the program's two panels, one row each: the column "mainWindow" picks
+// the main window's panel or the chapter window's.
+void addRowsForBothPanels()
+{
+    QTest::addColumn<bool>("mainWindow");
+    QTest::newRow("main window") << true;
+    QTest::newRow("chapter window") << false;
+}
+
+MarqueeSettings panelSettings(bool mainWindow)
+{
+    return mainWindow ? app::mainWindowMarquee() : app::chapterWindowMarquee();
+}
+
 // The region of every paint event a widget receives.
 class PaintSpy : public QObject
 {
@@ -532,17 +546,12 @@ private Q_SLOTS:
         QCOMPARE(shaded, 0);
     }
 
-    void captionStartsAtTheRightEdgeAndMovesLeftEachStep_data()
-    {
-        QTest::addColumn<bool>("mainWindow");
-        QTest::newRow("main window") << true;
-        QTest::newRow("chapter window") << false;
-    }
+    void captionStartsAtTheRightEdgeAndMovesLeftEachStep_data() { addRowsForBothPanels(); }
 
     void captionStartsAtTheRightEdgeAndMovesLeftEachStep()
     {
         QFETCH(bool, mainWindow);
-        Panel panel(mainWindow ? app::mainWindowMarquee() : app::chapterWindowMarquee());
+        Panel panel(panelSettings(mainWindow));
         Marquee &marquee = *panel.marquee;
         QCOMPARE(redPixels(render(marquee)).count, 0);
         int previous = marquee.captionOffset();
@@ -602,18 +611,12 @@ private Q_SLOTS:
     // A step repaints only where the caption was and where it is now: the screen, which keeps
     // what was painted before, shows after every step what the panel draws whole, and no step
     // repaints more than a strip around the letters.
-    void stepsRepaintOnlyWhereTheCaptionWasAndIs_data()
-    {
-        QTest::addColumn<bool>("mainWindow");
-        QTest::newRow("main window") << true;
-        QTest::newRow("chapter window") << false;
-    }
+    void stepsRepaintOnlyWhereTheCaptionWasAndIs_data() { addRowsForBothPanels(); }
 
     void stepsRepaintOnlyWhereTheCaptionWasAndIs()
     {
         QFETCH(bool, mainWindow);
-        MarqueeSettings settings
-            = mainWindow ? app::mainWindowMarquee() : app::chapterWindowMarquee();
+        MarqueeSettings settings = panelSettings(mainWindow);
         settings.Interval = 0; // only the test steps the panel
         Panel panel(settings);
         Marquee &marquee = *panel.marquee;
