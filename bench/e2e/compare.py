@@ -262,17 +262,15 @@ def start_figures(trace, started_at):
 # --- the runs --------------------------------------------------------------------------------
 
 
-def measure_tavrel(executable, traced, quiet):
+def timed_figures(traced, drive):
+    """Start-up and step figures of the traced build, driven by drive(program, trace_path)."""
     figures = {}
     trace_path = tempfile.mktemp(prefix="tavrel-trace-")
     try:
         with started(traced, trace_path) as program:
             first_visible(program)
             figures["start seen"] = time.monotonic() - program.started
-            main = tavrel_chain(program, trace_path)
-            e2e.activate(main)
-            e2e.click(main, e2e.MAIN_EXIT)
-            program.wait_exit(30.0)
+            drive(program, trace_path)
             started_at = program.started
         trace = Trace(trace_path)
         figures.update(start_figures(trace, started_at))
@@ -280,38 +278,41 @@ def measure_tavrel(executable, traced, quiet):
     finally:
         with contextlib.suppress(FileNotFoundError):
             os.remove(trace_path)
+    return figures
+
+
+def quiet_figures(executable, wait_shown, drive):
+    """The processor time of the build as shipped once wait_shown(program) has returned, and
+    its peak resident memory after drive(program)."""
+    with started(executable) as program:
+        pid = program.process.pid
+        wait_shown(program)
+        figures = {"cpu": idle_cpu_share(pid)}
+        drive(program)
+        figures["memory"] = peak_resident_kilobytes(pid)
+    return figures
+
+
+def measure_tavrel(executable, traced, quiet):
+    def through_the_chain_and_out(program, trace_path):
+        main = tavrel_chain(program, trace_path)
+        e2e.activate(main)
+        e2e.click(main, e2e.MAIN_EXIT)
+        program.wait_exit(30.0)
+
+    def main_window_shown(program):
+        e2e.wait_for("the main window", lambda: program.titled("Form1"), timeout=60.0)
+
+    figures = timed_figures(traced, through_the_chain_and_out)
     if quiet:
-        with started(executable) as program:
-            pid = program.process.pid
-            e2e.wait_for("the main window", lambda: program.titled("Form1"), timeout=60.0)
-            figures["cpu"] = idle_cpu_share(pid)
-            tavrel_chain(program)
-            figures["memory"] = peak_resident_kilobytes(pid)
+        figures.update(quiet_figures(executable, main_window_shown, tavrel_chain))
     return figures
 
 
 def measure_bare(executable, traced, quiet):
-    figures = {}
-    trace_path = tempfile.mktemp(prefix="bare-trace-")
-    try:
-        with started(traced, trace_path) as program:
-            first_visible(program)
-            figures["start seen"] = time.monotonic() - program.started
-            bare_steps(program, trace_path)
-            started_at = program.started
-        trace = Trace(trace_path)
-        figures.update(start_figures(trace, started_at))
-        figures["steps"] = step_figures(trace, with_phases=True)
-    finally:
-        with contextlib.suppress(FileNotFoundError):
-            os.remove(trace_path)
+    figures = timed_figures(traced, bare_steps)
     if quiet:
-        with started(executable) as program:
-            pid = program.process.pid
-            first_visible(program)
-            figures["cpu"] = idle_cpu_share(pid)
-            bare_steps(program)
-            figures["memory"] = peak_resident_kilobytes(pid)
+        figures.update(quiet_figures(executable, first_visible, bare_steps))
     return figures
 
 
